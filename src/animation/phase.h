@@ -1,0 +1,88 @@
+// Phases: named key-frame animations of the eleven-knot skeleton, and the library that holds them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brawlix {
+
+// Offsets from the fighter's base point: X to the right, Y upwards, unscaled.
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+inline constexpr int kKnotCount = 11;
+
+// Knot numbers of the skeleton.
+enum Knot : int {
+  kHead = 0,
+  kBodyTop = 1,
+  kBodyBottom = 2,
+  kElbow1 = 3,
+  kElbow2 = 4,
+  kHand1 = 5,
+  kHand2 = 6,
+  kKnee1 = 7,
+  kKnee2 = 8,
+  kFoot1 = 9,
+  kFoot2 = 10,
+};
+
+// One pose and the time in milliseconds for which it is shown.
+struct TPosition {
+  int32_t Time = 0;
+  std::array<TPoint, kKnotCount> Knots{};
+
+  friend bool operator==(const TPosition&, const TPosition&) = default;
+};
+
+inline constexpr size_t kMaxPhaseName = 24;
+
+struct TPhase {
+  std::string Name;  // at most kMaxPhaseName characters
+  int32_t PositionCount = 0;
+  std::vector<TPosition> Positions;  // exactly PositionCount entries
+};
+
+// The standing pose every position of a new phase starts with.
+extern const std::array<TPoint, kKnotCount> DefaultPose;
+
+// The one store of phases, in the order they were loaded or added. It owns them; everybody
+// else holds plain pointers, which stay valid while the library only grows.
+class TPhaseLib {
+ public:
+  TPhaseLib();  // loads the built-in library
+
+  void LoadBuiltIn();
+  void Clear();
+
+  // Replaces the library with phases read from text (the phases.pos layout). Throws
+  // PhaseTextError and leaves the library as it was when the text is not usable.
+  void LoadFromText(std::string_view text);
+
+  TPhase* FindPhase(std::string_view name) const;
+  bool HasPhase(std::string_view name) const;
+
+  // Appends a phase of `count` positions, each with `time` and DefaultPose; the name is cut
+  // to 24 characters. Refuses (returns false, adds nothing) a count below 1.
+  bool AddPhase(std::string_view name, int32_t count, int32_t time);
+
+  // Writes the library to `path` (phases.pos by default) through a temporary file and a
+  // rename; false when it could not be written, in which case no existing file is touched.
+  bool SaveToFile(const std::string& path = "phases.pos") const;
+
+  int Count() const { return static_cast<int>(phases_.size()); }
+  TPhase& operator[](int index) const { return *phases_[static_cast<size_t>(index)]; }
+
+ private:
+  std::vector<std::unique_ptr<TPhase>> phases_;
+};
+
+}  // namespace brawlix

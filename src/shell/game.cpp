@@ -1,0 +1,134 @@
+#include "shell/game.h"
+
+namespace brawlix {
+
+namespace {
+
+const TRect kCountdownBox{200, 80, 400, 120};
+constexpr uint32_t kGoAt = 2050;
+constexpr uint32_t kFightAt = 2500;
+
+}  // namespace
+
+TGame::TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host)
+    : GameClock(clock),
+      BackBuffer(backBuffer),
+      Sound(sound),
+      Host(host),
+      Droplets(clock, backBuffer, Random) {
+  ResetBackBuffer();
+  Fighter1 = std::make_unique<TFighter>(*this, 1, kFighter1X, kGroundY, -1);
+  Fighter2 = std::make_unique<TFighter>(*this, 2, kFighter2X, kGroundY, +1);
+  PassTick = GameClock.TickCount();
+}
+
+TGame::~TGame() = default;
+
+void TGame::IdlePass() {
+  PassTick = GameClock.TickCount();
+  if (Paused != 0) return;
+
+  if (Mode == 1) {
+    if (Editor != nullptr) Editor->EditorPass();
+    return;
+  }
+
+  if (FightState == Fighting && (Fighter1->Health == 0 || Fighter2->Health == 0)) {
+    FightState = FightOver;
+  }
+  if (FightState == NoFight && !StartEnabled) SetStartEnabled(true);
+
+  Fighter1->Erase();
+  Fighter2->Erase();
+  Droplets.Erase();
+  Fighter1->Update();
+  Fighter2->Update();
+  Droplets.Update();
+  ClearForEditor();
+  Fighter1->Draw();
+  Fighter2->Draw();
+  Droplets.Draw();
+  PresentBackBuffer();
+  // Drawn into the BackBuffer now, it reaches the screen with the next pass's present.
+  if (FightState == Countdown) CountdownStep();
+}
+
+void TGame::CountdownStep() {
+  const uint32_t elapsed = GameClock.TickCount() - CountdownStart;
+  BackBuffer.SetFont("Arial", 40, kRed, true);
+  const auto drawCentred = [this](std::string_view text) {
+    BackBuffer.RestoreRect(kCountdownBox);
+    BackBuffer.TextOut(300 - BackBuffer.TextWidth(text) / 2, 80, text);
+  };
+  if (elapsed > 0 && elapsed < kGoAt && CountdownStage == 0) {
+    drawCentred("Ready");
+    CountdownStage = 1;
+  }
+  if (elapsed >= kGoAt && elapsed < kFightAt && CountdownStage == 1) {
+    drawCentred("GO!!!");
+    CountdownStage = 2;
+  }
+  if (elapsed >= kFightAt) {
+    BackBuffer.RestoreRect(kCountdownBox);
+    FightState = Fighting;
+  }
+}
+
+bool TGame::NewFight() {
+  if (!StartEnabled) return false;
+  ResetBackBuffer();
+  const auto reset = [](TFighter& f, int32_t x, int32_t dir) {
+    f.Health = 100;
+    f.SetBase(x, kGroundY);
+    f.Direction = dir;
+    f.SetState(BasicPos);
+    f.SetPhase(kStateNames[BasicPos]);
+  };
+  reset(*Fighter1, kFighter1X, -1);
+  reset(*Fighter2, kFighter2X, +1);
+  Sound.PlayFightStart();
+  FightState = Countdown;
+  CountdownStart = GameClock.TickCount();
+  SetStartEnabled(false);
+  CountdownStage = 0;
+  return true;
+}
+
+void TGame::KeyDown(int code) {
+  if (code == kPauseKey) Paused = static_cast<uint8_t>(1 - Paused);
+  if (Mode == 1) return;
+  for (auto& row : KeyTable) {
+    for (auto& entry : row) {
+      if (entry.KeyCode == code) entry.Held = 1;
+    }
+  }
+}
+
+void TGame::KeyUp(int code) {
+  if (Mode == 1) return;
+  for (auto& row : KeyTable) {
+    for (auto& entry : row) {
+      if (entry.KeyCode == code) entry.Held = 0;
+    }
+  }
+}
+
+void TGame::ResetBackBuffer() { BackBuffer.RestoreRect({0, 0, kArenaWidth, kArenaHeight}); }
+
+void TGame::ClearForEditor() {
+  if (Mode != 1) return;
+  BackBuffer.SetBrush(kWhite, BrushStyle::Solid);
+  BackBuffer.SetPen(kWhite, 1, PenStyle::Solid);
+  BackBuffer.FillRect({0, 0, kArenaWidth, kArenaHeight});
+}
+
+void TGame::PresentBackBuffer() {
+  if (Host != nullptr) Host->PresentBackBuffer();
+}
+
+void TGame::SetStartEnabled(bool enabled) {
+  StartEnabled = enabled;
+  if (Host != nullptr) Host->SetStartEnabled(enabled);
+}
+
+}  // namespace brawlix

@@ -1,0 +1,108 @@
+// The program's state: both fighters, the phase library, the droplets, the KeyTable, the fight
+// flow and the pause, and the idle pass that drives them. No window and no sound device: the
+// front end (or the simulator) gives it a clock, a BackBuffer canvas, a sound output and a host.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "animation/phase.h"
+#include "blood/blood.h"
+#include "fighter/fighter.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "sound/sound_output.h"
+
+namespace brawlix {
+
+struct KeyEntry {
+  uint16_t KeyCode = 0;  // virtual-key code bound to this entry; 0 means no key
+  uint8_t Held = 0;      // 1 while that key is down
+};
+inline constexpr int kKeyEntries = 20;
+using KeyRow = std::array<KeyEntry, kKeyEntries>;
+
+inline constexpr int kPauseKey = 19;
+inline constexpr int kAltKey = 18;
+
+enum FightStateValue : uint8_t { NoFight = 0, Countdown = 1, Fighting = 2, FightOver = 3 };
+
+// What the game asks of the window it runs in.
+class GameHost {
+ public:
+  virtual ~GameHost() = default;
+  // Copies the whole BackBuffer to the screen.
+  virtual void PresentBackBuffer() = 0;
+  // Enables or disables the "New fight!" command.
+  virtual void SetStartEnabled(bool enabled) = 0;
+};
+
+// The editor's half of the idle pass, run instead of the game steps in editor mode.
+class EditorView {
+ public:
+  virtual ~EditorView() = default;
+  virtual void EditorPass() = 0;
+};
+
+// Where the fighters of a new fight stand.
+inline constexpr int32_t kFighter1X = 265;
+inline constexpr int32_t kFighter2X = 335;
+inline constexpr int32_t kGroundY = 243;
+
+class TGame {
+ public:
+  // The start-up steps after the sound set-up: BackBuffer reset, state reset, droplets, phase
+  // library, both fighters, PassTick. `host` may be null (nothing is presented).
+  TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host = nullptr);
+  ~TGame();
+  TGame(const TGame&) = delete;
+  TGame& operator=(const TGame&) = delete;
+
+  // One pass of the game loop.
+  void IdlePass();
+  // The "New fight!" command; ignored (false) while the command is disabled.
+  bool NewFight();
+  // The main window's key handlers, with a virtual-key code.
+  void KeyDown(int code);
+  void KeyUp(int code);
+
+  void ResetBackBuffer();
+  void ClearForEditor();
+  void PresentBackBuffer();
+
+  TFighter& Fighter(int player) { return player == 1 ? *Fighter1 : *Fighter2; }
+  KeyRow& KeysOf(int player) { return KeyTable[player == 1 ? 0 : 1]; }
+
+  Clock& GameClock;
+  Canvas& BackBuffer;
+  SoundOutput& Sound;
+  GameHost* Host;
+
+  TPhaseLib PhaseLib;
+  TRandom Random;
+  TDropletList Droplets;
+  std::array<KeyRow, 2> KeyTable{};
+
+  uint8_t FightState = NoFight;
+  uint8_t Mode = 0;  // 0 Game, 1 Editor
+  uint8_t Paused = 0;
+  uint32_t PassTick = 0;
+  uint32_t CountdownStart = 0;
+  uint8_t CountdownStage = 0;
+  bool StartEnabled = true;
+
+  // Scroll offsets of the editor's view; fighters subtract them in editor mode.
+  int32_t HorPos = 0;
+  int32_t VertPos = 250;
+  EditorView* Editor = nullptr;
+
+  std::unique_ptr<TFighter> Fighter1;
+  std::unique_ptr<TFighter> Fighter2;
+
+ private:
+  void CountdownStep();
+  void SetStartEnabled(bool enabled);
+};
+
+}  // namespace brawlix
