@@ -209,6 +209,7 @@ TEST(AiRules, FollowUpKicksAreConsumedOnlyByTheSkillsThatHaveThem) {
     uint8_t State;
     uint32_t Pending;
     uint32_t Bits;  // after the decision
+    uint8_t Other = BasicPos;
   };
   const Case cases[] = {
       // The crouch kick's second kick: skills 0 and 1 only.
@@ -216,26 +217,32 @@ TEST(AiRules, FollowUpKicksAreConsumedOnlyByTheSkillsThatHaveThem) {
       {1, Crouching, CrouchCickPending, AiCick},
       {2, Crouching, CrouchCickPending, CrouchCickPending},
       {3, Crouching, CrouchCickPending, CrouchCickPending},
+      // It ends the decision: no crouched guard against a close strike on top of it.
+      {1, Crouching, CrouchCickPending, AiCick, PunchLeft},
       // The flag waits while the fighter is not crouching.
       {0, Rise, CrouchCickPending, CrouchCickPending},
       // The jump kick's kick: every skill, held for three updates.
       {0, JumpUp, JumpCickPending, AiCick},
       {2, JumpUp, JumpCickPending, AiCick},
       {3, JumpUp, JumpCickPending, AiCick},
+      // It ends the decision too: skill 3 would otherwise block the crouch kick.
+      {3, JumpUp, JumpCickPending, AiCick, CickCrouch},
       {3, Rise, JumpCickPending, JumpCickPending},
       // Each flag answers only its own state.
       {0, JumpUp, CrouchCickPending, CrouchCickPending},
       {0, Crouching, JumpCickPending, JumpCickPending},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "skill " << c.Skill << " state " << int{c.State}
-                                    << " pending " << std::hex << c.Pending);
+    SCOPED_TRACE(testing::Message()
+                 << "skill " << c.Skill << " state " << int{c.State} << " pending " << std::hex
+                 << c.Pending << " against " << int{c.Other});
     AiGame g;
     TFighter& f = g.F1();
     f.IsComputer = true;
     f.Skill = c.Skill;
     f.SetState(c.State);
-    g.PlaceApart(200);
+    g.F2().SetState(c.Other);
+    g.PlaceApart(c.Other == BasicPos ? 200 : 50);
     f.Press(c.Pending, 0);
     g.game.Random.Seed = 7;
     f.AiTick();
