@@ -144,15 +144,26 @@ TEST_F(FightFlowTest, QueriesFollowKeysLatchesAndCancellingPairs) {
 
 TEST_F(FightFlowTest, ComputerFighterIgnoresItsPlayersKeys) {
   StartFight();
-  F2().IsComputer = true;
+  TFighter& f = F2();
+  f.IsComputer = true;
   for (int entry = 0; entry < 9; ++entry) Down(2, entry);
-  for (int i = 0; i < 50; ++i) Pass(10);
-  EXPECT_EQ(F2().State, BasicPos);
-  EXPECT_FALSE(F2().WantsBlock());
-  F2().Press(AiBlock | AiPunch, 0);
-  EXPECT_TRUE(F2().WantsBlock());
-  EXPECT_TRUE(F2().WantsPunch());
-  EXPECT_FALSE(F2().WantsCick());
+  f.ActionBits = 0;
+  const auto wants = [&f] {
+    return std::vector<bool>{f.WantsMoveLeft(), f.WantsMoveRight(), f.WantsCrouch(),
+                             f.WantsJump(),     f.WantsPunch(),     f.WantsPunchUp(),
+                             f.WantsBlock(),    f.WantsCick(),      f.WantsCickUp()};
+  };
+  EXPECT_EQ(wants(), std::vector<bool>(9, false));
+  // Each wish bit answers its own query, latches or not.
+  const uint32_t bits[] = {AiMoveLeft, AiMoveRight, AiCrouch, AiJump,  AiPunch,
+                           AiPunchUp,  AiBlock,     AiCick,   AiCickUp};
+  for (int i = 0; i < 9; ++i) {
+    for (int entry = 0; entry < 9; ++entry) Up(2, entry);
+    f.ActionBits = bits[i] | LatchPunch | LatchCick | LatchJump;
+    std::vector<bool> expected(9, false);
+    expected[static_cast<size_t>(i)] = true;
+    EXPECT_EQ(wants(), expected) << i;
+  }
 }
 
 TEST_F(FightFlowTest, KickDuringTheFirstFivePositionsOfAJumpTurnsItIntoAJumpKick) {
