@@ -1,7 +1,6 @@
 // Whole passes of the real game: the countdown, key control, strikes landing and the end of a
 // fight, as two players at one keyboard would drive them.
 #include <algorithm>
-#include <functional>
 
 #include "fight_fixture.h"
 
@@ -391,59 +390,9 @@ TEST_F(FightFlowTest, CountdownClockRunsOnUnderThePause) {
   }
 }
 
-// A whole fight: fighter 2 goes down, fighter 1 cheers, and "New fight!" comes back.
-void PlayToTheEnd(TGame& game, TFighter& f1, TFighter& f2, RecordingSound& sound,
-                  RecordingHost& host, const std::function<void(uint32_t)>& pass) {
-  game.KeyDown(KeyCode(1, KeyPunchLeft));
-  int punches = 0;
-  for (int i = 0; i < 5000 && f2.Health > 0; ++i) {
-    pass(10);
-    if (f1.State == BasicPos && f1.HasBits(LatchPunch)) {
-      game.KeyUp(KeyCode(1, KeyPunchLeft));
-      pass(10);
-      game.KeyDown(KeyCode(1, KeyPunchLeft));
-      ++punches;
-    }
-  }
-  game.KeyUp(KeyCode(1, KeyPunchLeft));
-  ASSERT_EQ(f2.Health, 0);
-  EXPECT_EQ(punches, 14);  // 100 health, 7 a punch
-  EXPECT_FALSE(game.StartEnabled);
-  pass(1);
-  EXPECT_EQ(game.FightState, FightOver);
-
-  bool sawDrop = false, lostWhileHurt = false;
-  for (int i = 0; i < 5000 && game.FightState != NoFight; ++i) {
-    const uint8_t before = f2.State;
-    pass(10);
-    if (f2.State == LooserDrop) {
-      sawDrop = true;
-      lostWhileHurt |= before == PunchHeadDamage;
-    }
-    EXPECT_FALSE(game.NewFight());
-  }
-  EXPECT_TRUE(sawDrop);
-  EXPECT_FALSE(lostWhileHurt);
-  EXPECT_EQ(f2.State, LooserLie);
-  EXPECT_EQ(f1.State, WinnerPhaseEnd);
-  EXPECT_EQ(sound.Count(2, "drop"), 1);
-  EXPECT_EQ(game.FightState, NoFight);
-  EXPECT_FALSE(game.StartEnabled);
-  pass(10);
-  EXPECT_TRUE(game.StartEnabled);
-  EXPECT_EQ(host.StartEnabledCalls.back(), true);
-  // The poses stay until the next fight, which starts afresh.
-  for (int i = 0; i < 20; ++i) pass(10);
-  EXPECT_EQ(f2.State, LooserLie);
-  ASSERT_TRUE(game.NewFight());
-  EXPECT_EQ(f2.Health, 100);
-  EXPECT_EQ(f2.State, BasicPos);
-  EXPECT_EQ(f1.BaseX, kFighter1X);
-}
-
 TEST_F(FightFlowTest, WholeFightToTheEnd) {
   StartFight();
-  PlayToTheEnd(Game, F1(), F2(), Sound, Host, [this](uint32_t ms) { Pass(ms); });
+  PlayToTheEnd(15);  // 100 health, 7 a punch
 }
 
 class WrapFightTest : public FightTest {
@@ -462,7 +411,7 @@ TEST_F(WrapFightTest, FightRunsOnAcrossTheTickCountWrap) {
   ASSERT_LT(Clock.TickCount(), 10'000u);
   EXPECT_LT(F1().BaseX, kFighter1X - 24);
   F1().SetBase(kFighter1X, kGroundY);
-  PlayToTheEnd(Game, F1(), F2(), Sound, Host, [this](uint32_t ms) { Pass(ms); });
+  PlayToTheEnd(15);  // 100 health, 7 a punch
 }
 
 }  // namespace
