@@ -228,19 +228,32 @@ TEST_F(FightFlowTest, JumpWithKickFromBasicPosIsAJumpKickUnlessAWalkKeyIsHeld) {
 }
 
 TEST_F(FightFlowTest, WalkingForwardStopsFiftyPixelsShort) {
-  StartFight();
-  Down(1, KeyMoveRight);  // fighter 1 faces right: this is "MoveLeft", its forward walk
-  Pass(1);
-  ASSERT_EQ(F1().State, MoveLeft);
-  int32_t closest = F1().Distance();
-  for (int i = 0; i < 300; ++i) {
-    Pass(10);
-    closest = std::min(closest, F1().Distance());
+  struct Case {
+    int walker;
+    int key;  // the screen key towards the other fighter
+  };
+  for (const Case& c : {Case{1, KeyMoveRight}, Case{2, KeyMoveLeft}}) {
+    SCOPED_TRACE(c.walker);
+    StartFight();
+    TFighter& walker = Game.Fighter(c.walker);
+    TFighter& other = walker.Opponent();
+    const int32_t otherBase = other.BaseX;
+    Down(c.walker, c.key);
+    Pass(1);
+    ASSERT_EQ(walker.State, MoveLeft);  // the forward walk
+    int32_t closest = walker.Distance();
+    for (int i = 0; i < 300; ++i) {
+      Pass(10);
+      closest = std::min(closest, walker.Distance());
+    }
+    EXPECT_EQ(walker.State, MoveLeft);
+    EXPECT_EQ(closest, 50);
+    EXPECT_EQ(walker.Distance(), 50);
+    EXPECT_EQ(other.BaseX, otherBase);
+    Up(c.walker, c.key);
+    Game.FightState = NoFight;
+    Pass(1);
   }
-  EXPECT_EQ(F1().State, MoveLeft);
-  EXPECT_EQ(closest, 50);
-  EXPECT_EQ(F1().Distance(), 50);
-  EXPECT_EQ(F2().BaseX, kFighter2X);
 }
 
 TEST_F(FightFlowTest, WalkingKeysPickTheWalkByFacing) {
