@@ -256,6 +256,98 @@ TEST_F(FightFlowTest, WalkingForwardStopsFiftyPixelsShort) {
   }
 }
 
+TEST_F(FightFlowTest, JumpFromAWalkLeapsForwardOrBackward) {
+  struct Case {
+    int walkKey;
+    uint8_t walk, leap;
+    int32_t travel;  // fighter 1 faces right: forward is +x
+  };
+  const Case cases[] = {{KeyMoveRight, MoveLeft, JumpForward, 197},
+                        {KeyMoveLeft, MoveRight, JumpBackward, -102}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.leap});
+    StartFight();
+    F2().SetBase(570, kGroundY);  // out of the way of the closest approach
+    Down(1, c.walkKey);
+    Pass(1);
+    ASSERT_EQ(F1().State, c.walk);
+    Down(1, KeyJump);
+    Pass(1);
+    ASSERT_EQ(F1().State, c.leap);
+    EXPECT_EQ(Sound.Count(1, "move"), 1);
+    const int32_t start = F1().BaseX;
+    Up(1, KeyJump);
+    Up(1, c.walkKey);
+    ASSERT_TRUE(RunUntil(F1(), BasicPos));
+    EXPECT_EQ(F1().BaseX, start + c.travel);
+    Game.FightState = NoFight;
+    Pass(1);
+    Sound.Played.clear();
+  }
+}
+
+TEST_F(FightFlowTest, GuardsFallBackWhenTheirKeysAreReleased) {
+  StartFight();
+  Down(1, KeyBlock);
+  ASSERT_TRUE(RunUntil(F1(), BlockingTop));
+  for (int i = 0; i < 50; ++i) Pass(10);
+  EXPECT_EQ(F1().State, BlockingTop);  // held as long as the key is
+  Up(1, KeyBlock);
+  Pass(1);
+  EXPECT_EQ(F1().State, BasicPos);
+
+  Down(1, KeyCrouch);
+  ASSERT_TRUE(RunUntil(F1(), Crouching));
+  Down(1, KeyBlock);
+  Pass(1);
+  EXPECT_EQ(F1().State, BlockDown);
+  Up(1, KeyBlock);
+  Pass(1);
+  EXPECT_EQ(F1().State, Crouching);
+  Up(1, KeyCrouch);
+  Pass(1);
+  EXPECT_EQ(F1().State, Rise);
+  EXPECT_TRUE(RunUntil(F1(), BasicPos));
+}
+
+TEST_F(FightFlowTest, HighKickTestsItsFeetOnlyAtPositionThree) {
+  // Every position of the kick has the left foot on the opponent's head.
+  std::vector<TPosition> kick;
+  for (int i = 0; i < 5; ++i) kick.push_back(Pose(50, {{kFoot1, {-69, 77}}}));
+  SetPhaseData(Game.PhaseLib, "CickUp", kick);
+  StartFight();
+  Down(1, KeyCickLeftUp);
+  Pass(1);
+  ASSERT_EQ(F1().State, CickUp);
+  int32_t hitAt = -1;
+  for (int i = 0; i < 100 && F1().State == CickUp; ++i) {
+    Pass(10);
+    if (hitAt < 0 && F2().Health < 100) hitAt = F1().PosIndex;
+  }
+  EXPECT_EQ(hitAt, 3);
+  EXPECT_EQ(F2().Health, 93);
+  EXPECT_EQ(Sound.Count(1, "cick1"), 1);
+}
+
+TEST_F(FightFlowTest, WhenBothFallTheFirstToLieDownLosesAndTheOtherCheers) {
+  StartFight();
+  F1().Health = 0;
+  F2().Health = 0;
+  Pass(1);
+  EXPECT_EQ(Game.FightState, FightOver);
+  Pass(1);
+  EXPECT_EQ(F1().State, LooserDrop);
+  EXPECT_EQ(F2().State, LooserDrop);
+  // Fighter 1 is updated first, so its fall ends first.
+  ASSERT_TRUE(RunUntil(F1(), LooserLie));
+  EXPECT_EQ(F2().State, WinnerPhase);
+  EXPECT_EQ(Sound.Count(1, "drop"), 1);
+  EXPECT_EQ(Sound.Count(2, "drop"), 0);
+  ASSERT_TRUE(RunUntil(F2(), WinnerPhaseEnd));
+  EXPECT_EQ(Game.FightState, NoFight);
+  EXPECT_EQ(F1().State, LooserLie);
+}
+
 TEST_F(FightFlowTest, WalkingKeysPickTheWalkByFacing) {
   StartFight();
   Down(1, KeyMoveLeft);  // facing right, screen left is backward
