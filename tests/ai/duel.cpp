@@ -120,8 +120,8 @@ class DuelRun {
 
   bool HitThisPass(const TFighter& f, int32_t healthBefore) const {
     const bool damageState = f.State >= CickHeadDamage && f.State <= CickBodyDrop1;
-    // Only a hit of more than 2 points switches the defender into a damage phase.
-    return damageState && healthBefore - f.Health > 2;
+    // A hit that lands costs health (down to 0); a blocking defender never enters a damage phase.
+    return damageState && f.Health < healthBefore;
   }
 
   int WinnerNow(uint32_t now) {
