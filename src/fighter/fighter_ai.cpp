@@ -234,7 +234,8 @@ void RunRules(TFighter& f, const SkillRules& rules) {
     if (distance > rules.WalkFrom && distance <= 300) f.Press(ForwardBit(f), 0);
   }
 
-  // 6. A crouch kick coming in.
+  // 6. A crouch kick coming in. The answers of steps 6 and 7 need the deciding fighter free to
+  // move; the opponent, being mid-strike, never is.
   if (opp.State == CickCrouch) {
     if (rules.BlockAllCrouchCicks) {
       f.Press(AiBlock, 0);

@@ -61,21 +61,20 @@ TEST(AiPlay, CorneredFighterJumpsOnlyWhenTheWalkDoesNotOverwriteTheForwardBit) {
   struct Case {
     int Skill;
     int32_t Distance;
-    int Draw;          // v of the attack draw at 60 pixels or less
     uint32_t Pressed;  // in the first pass
     uint32_t HeldThree;
     uint8_t Second;  // state after the second pass
   };
   const Case cases[] = {
       // 70 pixels: the jump presses forward with 3, the walk again with 0, which wins.
-      {0, 70, 100, AiJump | AiMoveRight, AiJump, MoveLeft},
-      {2, 70, 100, AiJump | AiMoveRight, AiJump, MoveLeft},
+      {0, 70, AiJump | AiMoveRight, AiJump, MoveLeft},
+      {2, 70, AiJump | AiMoveRight, AiJump, MoveLeft},
       // Skill 3 does not jump out of a corner.
-      {3, 70, 100, AiMoveRight, 0, MoveLeft},
+      {3, 70, AiMoveRight, 0, MoveLeft},
       // Too close to walk: the forward bit keeps its 3 and the jump forward happens.
-      {0, 50, 100, AiJump | AiMoveRight, AiJump | AiMoveRight, JumpForward},
-      {1, 50, 100, AiJump | AiMoveRight, AiJump | AiMoveRight, JumpForward},
-      {3, 50, 100, 0, 0, BasicPos},
+      {0, 50, AiJump | AiMoveRight, AiJump | AiMoveRight, JumpForward},
+      {1, 50, AiJump | AiMoveRight, AiJump | AiMoveRight, JumpForward},
+      {3, 50, 0, 0, BasicPos},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "skill " << c.Skill << " at " << c.Distance);
@@ -89,7 +88,7 @@ TEST(AiPlay, CorneredFighterJumpsOnlyWhenTheWalkDoesNotOverwriteTheForwardBit) {
     ASSERT_EQ(f.NearEdge(), c.Distance < 80);
     MakeComputer(f, c.Skill);
     g.game.FightState = Fighting;
-    g.NextDraw(c.Draw);
+    g.NextDraw(100);  // an attack draw within reach picks nothing
 
     Pass(g);
     EXPECT_EQ(AiBits(f), c.Pressed);
