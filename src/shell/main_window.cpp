@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -13,8 +14,14 @@
 #include "platform/qt_keys.h"
 #include "shell/arena_background.h"
 
-#ifndef BRAWLIX_README_PATH
-#define BRAWLIX_README_PATH "README.md"
+#ifndef BRAWLIX_HOMEPAGE
+#define BRAWLIX_HOMEPAGE ""
+#endif
+#ifndef BRAWLIX_INSTALLED_README
+#define BRAWLIX_INSTALLED_README ""
+#endif
+#ifndef BRAWLIX_SOURCE_README
+#define BRAWLIX_SOURCE_README ""
 #endif
 
 namespace brawlix {
@@ -28,6 +35,14 @@ constexpr QRect kFrontBuffPlace(12, 12, kArenaWidth, kArenaHeight);
 constexpr QRect kKeyHintPlace(8, 286, 609, 54);
 
 }  // namespace
+
+QUrl DefaultHomePage() {
+  const QString page = QStringLiteral(BRAWLIX_HOMEPAGE);
+  if (!page.isEmpty()) return QUrl(page);
+  const QString installed = QStringLiteral(BRAWLIX_INSTALLED_README);
+  if (QFileInfo::exists(installed)) return QUrl::fromLocalFile(installed);
+  return QUrl::fromLocalFile(QStringLiteral(BRAWLIX_SOURCE_README));
+}
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -54,7 +69,7 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
 
 TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* parent)
     : QMainWindow(parent),
-      HomePage(QUrl::fromLocalFile(QStringLiteral(BRAWLIX_README_PATH))),
+      HomePage(DefaultHomePage()),
       ResImg(MakeArenaBackground()),
       clock_(clock ? std::move(clock) : std::make_unique<RealClock>()) {
   setWindowTitle(QStringLiteral("Brawlix"));

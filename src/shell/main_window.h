@@ -44,6 +44,9 @@ class TPaintBox final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The page the web-site menu item opens: the configured web page, else the README.
+QUrl DefaultHomePage();
+
 // Sets up the sound and returns the game's sound output. Throws std::exception whose what()
 // is the message shown to the player when there is no sound device to play on.
 using SoundSetUp = std::function<std::unique_ptr<SoundOutput>()>;
