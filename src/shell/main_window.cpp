@@ -51,9 +51,13 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 
 void TPaintBox::paintEvent(QPaintEvent*) {
   const QImage* image = Source ? Source() : nullptr;
-  // Without a BackBuffer (the sound set-up failed) there is nothing of the game to show.
-  if (image == nullptr) return;
   QPainter painter(this);
+  // Without a BackBuffer (the sound set-up failed) there is nothing of the game to show; the
+  // plain window colour keeps stale pixels off the screen.
+  if (image == nullptr) {
+    painter.fillRect(rect(), palette().window());
+    return;
+  }
   painter.drawImage(0, 0, *image);
 }
 
@@ -176,6 +180,9 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
+    // Nothing to fight with and nothing to set up: the window only shows the error.
+    start->setEnabled(false);
+    Options1->setEnabled(false);
     return;
   }
 
@@ -208,10 +215,12 @@ void TForm1::startClick() {
 }
 
 void TForm1::Options1Click() {
-  if (game_) game_->Paused = 1;
+  // The dialog sets up the fighters and the KeyTable: without a game there is nothing to set.
+  if (!game_) return;
+  game_->Paused = 1;
   if (ShowOptionsDialog) ShowOptionsDialog();
   // Closing the dialog always resumes, also when the game had been paused before.
-  if (game_) game_->Paused = 0;
+  game_->Paused = 0;
 }
 
 void TForm1::Visit1Click() {
@@ -257,7 +266,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Activated) Activated();
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // The fighters take their colours from the options; without a game there are no fighters.
+  if (game_ && Activated) Activated();
 }
 
 }  // namespace brawlix

@@ -259,7 +259,8 @@ TEST_F(MainWindowTest, HeldKeysRepeatPressesButNotReleases) {
 }
 
 TEST_F(MainWindowTest, AltGoesToTheGameAndNeverToTheMenuBar) {
-  form->menuBar()->setStyle(new AltNavigatingStyle);
+  AltNavigatingStyle style;
+  form->menuBar()->setStyle(&style);
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -273,6 +274,7 @@ TEST_F(MainWindowTest, AltGoesToTheGameAndNeverToTheMenuBar) {
     EXPECT_EQ(form->menuBar()->activeAction(), nullptr) << "round " << round;
     EXPECT_FALSE(form->menuBar()->hasFocus()) << "round " << round;
   }
+  form.reset();  // the menu bar uses the style until it is gone
 }
 
 TEST_F(MainWindowTest, ActivationAsksForTheFighterColours) {
@@ -298,12 +300,21 @@ TEST(MainWindowWithoutSound, StaysUpWithoutAGame) {
   EXPECT_TRUE(box->isVisible());
   box->close();
 
-  // Everything a player can do still works, and painting skips the missing BackBuffer.
+  // The commands that need a game are off, and nothing a player does reaches for the missing
+  // game or BackBuffer.
+  EXPECT_FALSE(form.start->isEnabled());
+  EXPECT_FALSE(form.Options1->isEnabled());
+  int hooksCalled = 0;
+  form.ShowOptionsDialog = [&] { ++hooksCalled; };
+  form.Activated = [&] { ++hooksCalled; };
   form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.FrontBuff->grab();
-  form.start->trigger();
-  form.Options1->trigger();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const QImage shown = form.FrontBuff->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(300, 125), form.palette().window().color());
+  form.startClick();
+  form.Options1Click();
+  EXPECT_EQ(hooksCalled, 0);
   QTest::keyClick(&form, Qt::Key_A);
   QTest::keyClick(&form, Qt::Key_Pause);
   QCoreApplication::processEvents();
