@@ -113,9 +113,7 @@ void TGame::KeyUp(int code) {
   }
 }
 
-void TGame::ResetBackBuffer() {
-  BackBuffer.RestoreRect({0, 0, kArenaWidth, kArenaHeight});
-}
+void TGame::ResetBackBuffer() { BackBuffer.RestoreRect({0, 0, kArenaWidth, kArenaHeight}); }
 
 void TGame::ClearForEditor() {
   if (Mode != 1) return;
