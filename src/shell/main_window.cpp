@@ -88,6 +88,8 @@ TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* pare
   // Watch the window's own events after the menu bar has started watching them, so this
   // filter sees Alt first and the menu bar never gets to act on it.
   installEventFilter(this);
+  // The window itself takes the keys, also when the editor's controls could take the focus.
+  setFocus();
   StartUp(initSound);
 }
 
@@ -251,17 +253,20 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  // Alt is a key like any other here: it goes to the KeyTable and never opens the menu bar.
   const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Alt) {
-      if (type != QEvent::ShortcutOverride) GameKey(*key);
-      key->accept();
-      return true;
-    }
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) {
+    return QMainWindow::eventFilter(watched, event);
   }
-  return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  // Alt is a key like any other here: it goes to the KeyTable and never opens the menu bar.
+  // Tab likewise, instead of moving the focus away from the arena.
+  const bool players =
+      key->key() == Qt::Key_Alt ||
+      (watched == this && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab));
+  if (!players) return QMainWindow::eventFilter(watched, event);
+  if (type != QEvent::ShortcutOverride) GameKey(*key);
+  key->accept();
+  return true;
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QTest>
 #include <stdexcept>
 
@@ -233,6 +234,26 @@ TEST_F(MainWindowTest, KeysReachTheTableWhateverShiftDid) {
   EXPECT_EQ(Game().KeysOf(2)[KeyCickLeft].Held, 0);
   SendKey(QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier);
   EXPECT_EQ(Game().KeysOf(2)[KeyCickLeft].Held, 1);
+}
+
+// Keys the toolkit would use for itself (Tab moves the focus) are the players' keys here.
+TEST_F(MainWindowTest, TabIsAKeyLikeAnyOther) {
+  // Something that could take the focus, as the editor's controls can.
+  auto* button = new QPushButton(QStringLiteral("focus"), form->Client);
+  button->setFocusPolicy(Qt::StrongFocus);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Game().KeysOf(2)[KeyPunchLeft].KeyCode = 9;
+  for (auto modifiers :
+       {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    const Qt::Key key = modifiers == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+    QTest::keyPress(form.get(), key, modifiers);
+    EXPECT_EQ(Game().KeysOf(2)[KeyPunchLeft].Held, 1) << key;
+    QTest::keyRelease(form.get(), key, modifiers);
+    EXPECT_EQ(Game().KeysOf(2)[KeyPunchLeft].Held, 0) << key;
+  }
+  EXPECT_FALSE(button->hasFocus());
 }
 
 TEST_F(MainWindowTest, HeldKeysRepeatPressesButNotReleases) {
