@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "sound/sound.h"
+
 namespace brawlix {
 
 namespace {
@@ -181,9 +183,27 @@ AudioResult SdlAudio::CreateDevice(std::unique_ptr<AudioDevice>& device) {
   return AudioResult::Ok;
 }
 
+void SdlAudio::SayWhyOnce(std::FILE* log) {
+  if (toldWhy_ || log == nullptr) return;
+  std::fprintf(log, "Brawlix: playing without sound (%s)\n", why_.c_str());
+  std::fflush(log);
+  toldWhy_ = true;
+}
+
 int SdlAudio::ChannelOf(const AudioBuffer* buffer) {
   const auto* tracked = dynamic_cast<const SdlBuffer*>(buffer);
   return tracked != nullptr ? tracked->Channel() : -1;
+}
+
+std::unique_ptr<SoundOutput> StartSound(SdlAudio& audio, std::FILE* log) {
+  if (!audio.Available()) {
+    // Nothing to play on is no reason to refuse a game: play it silently.
+    audio.SayWhyOnce(log);
+    return std::make_unique<SilentSound>();
+  }
+  auto sound = std::make_unique<TSound>(audio);
+  sound->InitSound();
+  return sound;
 }
 
 }  // namespace brawlix

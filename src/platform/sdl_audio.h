@@ -3,9 +3,12 @@
 // samples made into a chunk that the channel plays.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "sound/audio_device.h"
+#include "sound/sound_output.h"
 
 namespace brawlix {
 
@@ -22,6 +25,8 @@ class SdlAudio final : public AudioSystem {
 
   bool Available() const { return audioStarted_ && mixerOpen_; }
   const std::string& Why() const { return why_; }
+  // Writes to `log`, the first time only, that the game plays without sound and why.
+  void SayWhyOnce(std::FILE* log);
 
   // Hands out the opened mixer (opening it again if a device was made and dropped before).
   AudioResult CreateDevice(std::unique_ptr<AudioDevice>& device) override;
@@ -37,7 +42,13 @@ class SdlAudio final : public AudioSystem {
   bool audioStarted_ = false;
   bool mixerOpen_ = false;
   bool deviceOut_ = false;
+  bool toldWhy_ = false;
   std::string why_;
 };
+
+// The main window's sound set-up: the game's effects on `audio`, set up now. A machine with no
+// audio output gets a silent game instead, and `log` is told why (once per SdlAudio). Throws
+// SoundError when the set-up fails on a device that is there.
+std::unique_ptr<SoundOutput> StartSound(SdlAudio& audio, std::FILE* log = stderr);
 
 }  // namespace brawlix
