@@ -332,6 +332,7 @@ TEST_F(EditorTest, TimeIsStoredAndSurvivesAKnotDragWithoutTrajectory) {
   EXPECT_EQ(Phase().Positions[2].Knots[kHand1].X, Fig().CurPosition.Knots[kHand1].X);
 
   // Played, position 2 now stays for 500 ms.
+  editor.FirstPos();
   editor.Play();
   clock.Advance(10000);
   while (Fig().PosIndex != 2) {
