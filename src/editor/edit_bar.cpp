@@ -50,6 +50,8 @@ EditBar::EditBar(QWidget* parent) : QWidget(parent) {
   PhaseBox->setEditable(true);
   // Typed text only selects a phase of exactly that name; it must never become a new item.
   PhaseBox->setInsertPolicy(QComboBox::NoInsert);
+  // Nor may a completion turn a typed prefix into a name.
+  PhaseBox->setCompleter(nullptr);
   PhaseBox->setToolTip("Chose an animation");
 
   SpeedButton1 = MakeButton(this, 223, "|<", "First position");
