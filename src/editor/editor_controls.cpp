@@ -132,6 +132,8 @@ bool EditorControls::Close() {
   SmallRect->hide();
   bevel_->move(bevel_->pos() - QPoint(0, kBarShift));
   frontBuff_->move(frontBuff_->pos() - QPoint(0, kBarShift));
+  // The keys belong to the fighters again, not to a control of the hidden tool bar.
+  window_->window()->setFocus();
   return true;
 }
 
