@@ -169,7 +169,13 @@ TEST_F(EditorWindowTest, EnteringAndLeavingRearrangeTheWindow) {
   for (int k = 0; k < kKnotCount; ++k) EXPECT_TRUE(RingHas(KnotView(k), kGreen)) << k;
   EXPECT_TRUE(RingHas(MainView(), kRed));
 
+  // Typing in the phase box takes the focus; back in the game the keys go to the window.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  bar->PhaseBox->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), bar->PhaseBox);
   form->GameItem->trigger();
+  EXPECT_EQ(QApplication::focusWidget(), form.get());
   EXPECT_EQ(Game().Mode, 0);
   EXPECT_TRUE(form->GameItem->isChecked());
   EXPECT_EQ(Ed().EditFighter, nullptr);
