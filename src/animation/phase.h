@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,9 +64,10 @@ class TPhaseLib {
   void LoadBuiltIn();
   void Clear();
 
-  // Replaces the library with phases read from text (the phases.pos layout). Throws
-  // PhaseTextError and leaves the library as it was when the text is not usable.
-  void LoadFromText(std::string_view text);
+  // Replaces the library with phases read from text (the phases.pos layout). Every name in
+  // `required` must be present with at least one position. Throws PhaseTextError and leaves
+  // the library as it was when the text is not usable.
+  void LoadFromText(std::string_view text, std::span<const std::string_view> required = {});
 
   TPhase* FindPhase(std::string_view name) const;
   bool HasPhase(std::string_view name) const;

@@ -1,0 +1,112 @@
+#include "animation/phase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "animation/phase_text.h"
+
+namespace brawlix {
+
+const std::array<TPoint, kKnotCount> DefaultPose = {{
+    {-1, 77},
+    {1, 64},
+    {2, 33},
+    {-5, 42},
+    {12, 48},
+    {-16, 45},
+    {5, 39},
+    {-7, 18},
+    {6, 17},
+    {-13, 0},
+    {12, 1},
+}};
+
+namespace {
+
+// Writes all of `data` to `fd`, retrying short writes; false on the first error.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = ::write(fd, data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+TPhaseLib::TPhaseLib() {
+  LoadBuiltIn();
+}
+
+void TPhaseLib::LoadBuiltIn() {
+  Clear();
+  phases_ = ReadPhaseText(PhaseText);
+}
+
+void TPhaseLib::Clear() {
+  // In index order, each phase's positions before the phase itself.
+  for (auto& phase : phases_) {
+    phase->Positions.clear();
+    phase.reset();
+  }
+  phases_.clear();
+}
+
+void TPhaseLib::LoadFromText(std::string_view text, std::span<const std::string_view> required) {
+  const std::vector<std::string_view> lines = SplitPhaseLines(text);
+  // Read into a new set first, so a refused text leaves the library untouched.
+  auto phases = ReadPhaseText(lines, required);
+  Clear();
+  phases_ = std::move(phases);
+}
+
+TPhase* TPhaseLib::FindPhase(std::string_view name) const {
+  for (const auto& phase : phases_) {
+    if (phase->Name == name) return phase.get();
+  }
+  return nullptr;
+}
+
+bool TPhaseLib::HasPhase(std::string_view name) const {
+  return FindPhase(name) != nullptr;
+}
+
+bool TPhaseLib::AddPhase(std::string_view name, int32_t count, int32_t time) {
+  // A phase without positions could never be shown: playback always starts at position 0.
+  if (count < 1) return false;
+  auto phase = std::make_unique<TPhase>();
+  phase->Name = std::string(name.substr(0, kMaxPhaseName));
+  phase->PositionCount = count;
+  phase->Positions.resize(static_cast<size_t>(count));
+  for (TPosition& position : phase->Positions) {
+    position.Knots = DefaultPose;
+    position.Time = time;
+  }
+  phases_.push_back(std::move(phase));
+  return true;
+}
+
+bool TPhaseLib::SaveToFile(const std::string& path) const {
+  const std::string text = WritePhaseText(*this);
+  // The temporary file sits beside the target so that the rename cannot cross file systems;
+  // until the rename succeeds an existing file stays exactly as it was.
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace brawlix
