@@ -1,0 +1,248 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <exception>
+
+#include "platform/qt_keys.h"
+#include "shell/arena_background.h"
+
+#ifndef BRAWLIX_README_PATH
+#define BRAWLIX_README_PATH "README.md"
+#endif
+
+namespace brawlix {
+
+namespace {
+
+// Places after start-up; the editor moves both 20 pixels down to make room for its tool bar.
+constexpr QRect kBevelPlace(8, 8, 609, 258);
+constexpr QRect kFrontBuffPlace(12, 12, kArenaWidth, kArenaHeight);
+// Below the editor's scroll bars, so the strip never covers them.
+constexpr QRect kKeyHintPlace(8, 286, 609, 54);
+
+}  // namespace
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+  const QImage* image = Source ? Source() : nullptr;
+  // Without a BackBuffer (the sound set-up failed) there is nothing of the game to show.
+  if (image == nullptr) return;
+  QPainter painter(this);
+  painter.drawImage(0, 0, *image);
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+  emit MouseDown(event);
+}
+void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
+  emit MouseMove(event);
+}
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+  emit MouseUp(event);
+}
+
+TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* parent)
+    : QMainWindow(parent),
+      HomePage(QUrl::fromLocalFile(QStringLiteral(BRAWLIX_README_PATH))),
+      ResImg(MakeArenaBackground()),
+      clock_(clock ? std::move(clock) : std::make_unique<RealClock>()) {
+  setWindowTitle(QStringLiteral("Brawlix"));
+  // A fixed border with the system menu and the close button, nothing to resize or maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFocusPolicy(Qt::StrongFocus);
+  BuildMenus();
+  BuildClientArea();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  move(150, 101);
+  // Watch the window's own events after the menu bar has started watching them, so this
+  // filter sees Alt first and the menu bar never gets to act on it.
+  installEventFilter(this);
+  StartUp(initSound);
+}
+
+TForm1::~TForm1() {
+  // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
+  // and last the sound.
+  idleTimer_.stop();
+  game_.reset();
+  if (FrontBuff != nullptr) FrontBuff->Source = nullptr;
+  backBuffer_.reset();
+  sound_.reset();
+}
+
+void TForm1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  start = bar->addAction(QStringLiteral("New fight!"));
+  start->setObjectName(QStringLiteral("start"));
+  connect(start, &QAction::triggered, this, &TForm1::startClick);
+
+  Options1 = bar->addAction(QStringLiteral("Options"));
+  Options1->setObjectName(QStringLiteral("Options1"));
+  connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
+
+  Visit1 = bar->addAction(QStringLiteral("About Brawlix"));
+  Visit1->setObjectName(QStringLiteral("Visit1"));
+  connect(Visit1, &QAction::triggered, this, &TForm1::Visit1Click);
+
+  ModeItem = bar->addMenu(QStringLiteral("Mode"));
+  ModeItem->setObjectName(QStringLiteral("ModeItem"));
+  ModeGroup = new QActionGroup(this);
+  ModeGroup->setExclusive(true);
+  GameItem = ModeItem->addAction(QStringLiteral("Game"));
+  GameItem->setObjectName(QStringLiteral("GameItem"));
+  GameItem->setCheckable(true);
+  GameItem->setChecked(true);
+  ModeGroup->addAction(GameItem);
+  EditItem = ModeItem->addAction(QStringLiteral("Editor"));
+  EditItem->setObjectName(QStringLiteral("EditItem"));
+  EditItem->setCheckable(true);
+  ModeGroup->addAction(EditItem);
+  // The editor is for whoever designs the moves, not for players: its menu stays out of
+  // sight until Ctrl+Shift+E asks for it.
+  ModeItem->menuAction()->setVisible(false);
+
+  ShowModeShortcut = new QAction(this);
+  ShowModeShortcut->setObjectName(QStringLiteral("ShowModeShortcut"));
+  ShowModeShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+  ShowModeShortcut->setShortcutContext(Qt::WindowShortcut);
+  addAction(ShowModeShortcut);
+  connect(ShowModeShortcut, &QAction::triggered, this, &TForm1::RevealModeMenu);
+}
+
+void TForm1::BuildClientArea() {
+  Client = new QWidget(this);
+  Client->setObjectName(QStringLiteral("Client"));
+  Client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(Client);
+
+  Bevel1 = new QFrame(Client);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Bevel1->setGeometry(kBevelPlace);
+
+  FrontBuff = new TPaintBox(Client);
+  FrontBuff->setObjectName(QStringLiteral("FrontBuff"));
+  FrontBuff->setGeometry(kFrontBuffPlace);
+  FrontBuff->Source = [this]() -> const QImage* {
+    return backBuffer_ ? &backBuffer_->BackBuffer() : nullptr;
+  };
+
+  KeyHint = new QLabel(Client);
+  KeyHint->setObjectName(QStringLiteral("KeyHint"));
+  KeyHint->setGeometry(kKeyHintPlace);
+  KeyHint->setAlignment(Qt::AlignCenter);
+  KeyHint->setWordWrap(true);
+}
+
+void TForm1::StartUp(const SoundSetUp& initSound) {
+  // The sound comes first: without it the window stays up with the error and no game.
+  try {
+    sound_ = initSound ? initSound() : std::make_unique<SilentSound>();
+  } catch (const std::exception& error) {
+    startUpError_ = QString::fromLocal8Bit(error.what());
+  }
+  if (!sound_) {
+    if (startUpError_.isEmpty()) startUpError_ = QStringLiteral("Sound set-up failed");
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Brawlix"), startUpError_,
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("StartUpErrorBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    return;
+  }
+
+  backBuffer_ = std::make_unique<QtCanvas>(ResImg);
+  // TGame resets the BackBuffer, the state, the droplets, the phase library, the fighters
+  // and PassTick, in that order.
+  game_ = std::make_unique<TGame>(*clock_, *backBuffer_, *sound_, this);
+  SetStartEnabled(game_->StartEnabled);
+
+  // Passes run back to back: a zero-interval timer fires whenever no event is waiting.
+  idleTimer_.setInterval(0);
+  connect(&idleTimer_, &QTimer::timeout, this, &TForm1::IdlePass);
+  idleTimer_.start();
+}
+
+void TForm1::IdlePass() {
+  if (game_) game_->IdlePass();
+}
+
+void TForm1::PresentBackBuffer() {
+  FrontBuff->update();
+}
+
+void TForm1::SetStartEnabled(bool enabled) {
+  start->setEnabled(enabled);
+}
+
+void TForm1::startClick() {
+  if (game_) game_->NewFight();
+}
+
+void TForm1::Options1Click() {
+  if (game_) game_->Paused = 1;
+  if (ShowOptionsDialog) ShowOptionsDialog();
+  // Closing the dialog always resumes, also when the game had been paused before.
+  if (game_) game_->Paused = 0;
+}
+
+void TForm1::Visit1Click() {
+  QDesktopServices::openUrl(HomePage);
+}
+
+void TForm1::RevealModeMenu() {
+  ModeItem->menuAction()->setVisible(true);
+}
+
+void TForm1::GameKey(const QKeyEvent& event) {
+  if (!game_ || !ReachesGame(event)) return;
+  const uint16_t code = VirtualKeyCode(event);
+  if (code == 0) return;
+  if (event.type() == QEvent::KeyPress) {
+    game_->KeyDown(code);
+  } else {
+    game_->KeyUp(code);
+  }
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  GameKey(*event);
+}
+
+void TForm1::keyReleaseEvent(QKeyEvent* event) {
+  GameKey(*event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // Alt is a key like any other here: it goes to the KeyTable and never opens the menu bar.
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Alt) {
+      if (type != QEvent::ShortcutOverride) GameKey(*key);
+      key->accept();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Activated) Activated();
+}
+
+}  // namespace brawlix

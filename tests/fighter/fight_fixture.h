@@ -1,0 +1,186 @@
+// A real game on a manual clock with test-made phases, a recording canvas and a recording
+// sound output, driven pass by pass the way a player drives it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/game.h"
+
+namespace brawlix::testing {
+
+// Every drawing call, as text: easy to compare and to print when a test fails.
+class RecordingCanvas final : public Canvas {
+ public:
+  std::vector<std::string> Calls;
+
+  void SetPen(TColor color, int32_t width, PenStyle style) override {
+    Add("Pen " + std::to_string(color) + " " + std::to_string(width) +
+        (style == PenStyle::Solid ? " solid" : " clear"));
+  }
+  void SetBrush(TColor color, BrushStyle style) override {
+    Add("Brush " + std::to_string(color) + (style == BrushStyle::Solid ? " solid" : " clear"));
+  }
+  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
+    Add("Ellipse " + Four(x1, y1, x2, y2));
+  }
+  void MoveTo(int32_t x, int32_t y) override { Add("MoveTo " + Two(x, y)); }
+  void LineTo(int32_t x, int32_t y) override { Add("LineTo " + Two(x, y)); }
+  void FillRect(const TRect& r) override { Add("Fill " + Rect(r)); }
+  void FrameRect(const TRect& r) override { Add("Frame " + Rect(r)); }
+  void SetFont(std::string_view name, int32_t height, TColor color, bool bold) override {
+    Add("Font " + std::string(name) + " " + std::to_string(height) + " " + std::to_string(color) +
+        (bold ? " bold" : " plain"));
+  }
+  void TextOut(int32_t x, int32_t y, std::string_view text) override {
+    Add("Text " + Two(x, y) + " " + std::string(text));
+  }
+  // A fixed 7 pixels per character, so centred and right-aligned text can be checked.
+  int32_t TextWidth(std::string_view text) override {
+    return 7 * static_cast<int32_t>(text.size());
+  }
+  void RestoreRect(const TRect& r) override { Add("Restore " + Rect(r)); }
+
+  static std::string Rect(const TRect& r) { return Four(r.Left, r.Top, r.Right, r.Bottom); }
+
+ private:
+  void Add(std::string s) { Calls.push_back(std::move(s)); }
+  static std::string Two(int32_t a, int32_t b) {
+    return std::to_string(a) + " " + std::to_string(b);
+  }
+  static std::string Four(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return Two(a, b) + " " + Two(c, d);
+  }
+};
+
+class RecordingSound final : public SoundOutput {
+ public:
+  std::vector<std::pair<int, std::string>> Played;
+  int FightStarts = 0;
+
+  void PlaySound(int player, std::string_view name) override {
+    Played.emplace_back(player, std::string(name));
+  }
+  void PlayFightStart() override { ++FightStarts; }
+  int Count(int player, std::string_view name) const {
+    int n = 0;
+    for (const auto& p : Played) n += (p.first == player && p.second == name) ? 1 : 0;
+    return n;
+  }
+};
+
+class RecordingHost final : public GameHost {
+ public:
+  std::vector<bool> StartEnabledCalls;
+  int Presents = 0;
+  void PresentBackBuffer() override { ++Presents; }
+  void SetStartEnabled(bool enabled) override { StartEnabledCalls.push_back(enabled); }
+};
+
+// The standing pose: knot 1 and 2 put the body centre one pixel in front of the base point.
+inline constexpr std::array<TPoint, kKnotCount> kStand{{{-1, 77},
+                                                        {1, 64},
+                                                        {2, 33},
+                                                        {-5, 42},
+                                                        {12, 48},
+                                                        {-16, 45},
+                                                        {5, 39},
+                                                        {-7, 18},
+                                                        {6, 17},
+                                                        {-13, 0},
+                                                        {12, 0}}};
+
+inline TPosition Pose(int32_t time, std::initializer_list<std::pair<int, TPoint>> changes = {}) {
+  TPosition p;
+  p.Time = time;
+  p.Knots = kStand;
+  for (const auto& [knot, point] : changes) p.Knots[static_cast<size_t>(knot)] = point;
+  return p;
+}
+
+inline std::vector<TPosition> Poses(int count, int32_t time) {
+  return std::vector<TPosition>(static_cast<size_t>(count), Pose(time));
+}
+
+// Replaces a phase's positions in place (the fighters hold pointers to the phase object), or
+// adds the phase when the library lacks it.
+inline TPhase& SetPhaseData(TPhaseLib& lib, std::string_view name,
+                            std::vector<TPosition> positions) {
+  TPhase* phase = lib.FindPhase(name);
+  if (phase == nullptr) {
+    lib.AddPhase(name, 1, 0);
+    phase = lib.FindPhase(name);
+  }
+  phase->PositionCount = static_cast<int32_t>(positions.size());
+  phase->Positions = std::move(positions);
+  return *phase;
+}
+
+// Key codes: player 1 uses 101..109 for entries 0..8, player 2 uses 201..209.
+inline int KeyCode(int player, int entry) {
+  return player * 100 + 1 + entry;
+}
+
+class FightTest : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kStart = 1'000'000;
+
+  explicit FightTest(uint32_t start = kStart) : Clock(start, TimeOfDay{12, 0, 0, 0}) {}
+
+  void SetUp() override {
+    auto& lib = Game.PhaseLib;
+    for (std::string_view name : kStateNames) SetPhaseData(lib, name, Poses(2, 100));
+    SetPhaseData(lib, "MoveLeft", Poses(4, 80));
+    SetPhaseData(lib, "MoveRight", Poses(4, 100));
+    SetPhaseData(lib, "JumpUp", Poses(8, 50));
+    SetPhaseData(lib, "JumpCick", Poses(8, 50));
+    SetPhaseData(lib, "Crouching", Poses(1, 100));
+    SetPhaseData(lib, "CickUp", Poses(5, 50));
+    SetPhaseData(lib, "CickBodyDrop1", Poses(8, 50));
+    // A punch whose left hand reaches the head of an opponent standing at the start places.
+    SetPhaseData(lib, "PunchLeft", {Pose(50), Pose(50, {{kHand1, {-69, 77}}}), Pose(50)});
+    for (int p = 0; p < kKeyEntries; ++p) {
+      Game.KeyTable[0][static_cast<size_t>(p)].KeyCode = static_cast<uint16_t>(KeyCode(1, p));
+      Game.KeyTable[1][static_cast<size_t>(p)].KeyCode = static_cast<uint16_t>(KeyCode(2, p));
+    }
+    F1().SetState(BasicPos);
+    F2().SetState(BasicPos);
+  }
+
+  TFighter& F1() { return *Game.Fighter1; }
+  TFighter& F2() { return *Game.Fighter2; }
+
+  void Pass(uint32_t ms = 0) {
+    Clock.Advance(ms);
+    Game.IdlePass();
+  }
+  // "New fight!" and the countdown up to the first pass of the fight.
+  void StartFight() {
+    ASSERT_TRUE(Game.NewFight());
+    Pass(1);
+    Pass(2500);
+    ASSERT_EQ(Game.FightState, Fighting);
+  }
+  void Down(int player, int entry) { Game.KeyDown(KeyCode(player, entry)); }
+  void Up(int player, int entry) { Game.KeyUp(KeyCode(player, entry)); }
+  // Passes of `step` ms until the fighter's state is `state` (or `limit` passes went by).
+  bool RunUntil(TFighter& f, uint8_t state, uint32_t step = 10, int limit = 1000) {
+    for (int i = 0; i < limit; ++i) {
+      if (f.State == state) return true;
+      Pass(step);
+    }
+    return f.State == state;
+  }
+
+  ManualClock Clock;
+  RecordingCanvas Canvas;
+  RecordingSound Sound;
+  RecordingHost Host;
+  TGame Game{Clock, Canvas, Sound, &Host};
+};
+
+}  // namespace brawlix::testing
