@@ -1,19 +1,45 @@
 // brawlix-sim: runs the game without a window on a manual clock and prints JSON lines.
+#include <QGuiApplication>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "qt_frames.h"
 #include "sim_args.h"
 #include "sim_run.h"
+
+namespace {
+
+// Standard error carries only the one line of a refusal, so Qt's chatter about its
+// environment (no runtime folder, no screen) stays out of it; real failures still show.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::cerr << "brawlix-sim: " << message.toStdString() << '\n';
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace brawlix::sim;
   std::ios::sync_with_stdio(false);
+  // Qt starts only for --frames, and then never on a screen.
+  std::unique_ptr<QGuiApplication> app;
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const SimArgs parsed = ParseArgs(args);
-    RunSimulator(parsed, std::cout);
+    const FrameOutputMaker makeFrames = [&](const std::string& dir) {
+      if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietQtMessages);
+        static int qtArgc = 1;
+        app = std::make_unique<QGuiApplication>(qtArgc, argv);
+      }
+      return MakeQtFrameOutput(dir);
+    };
+    RunSimulator(parsed, std::cout, makeFrames);
     std::cout.flush();
     if (!std::cout) throw SimError("cannot write the output");
   } catch (const SimError& e) {
