@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%d fights per pair, 1 ms per pass, give up after 600 s\n", fights);
   std::printf(
-      "P1 P2 | wins P1 wins P2 unfinished | length s: min p10 median p90 max | violations\n");
+      "P1 P2 | wins P1 wins P2 unfinished | length s: min p10 median p90 max | violations | hit "
+      "outside\n");
   int violations = 0;
   for (int s1 = 0; s1 < 4; ++s1) {
     for (int s2 = 0; s2 < 4; ++s2) {
@@ -48,10 +49,10 @@ int main(int argc, char** argv) {
         ++wins[f.Winner];
         if (f.Winner != 0) lengths.push_back(f.Ms);
       }
-      std::printf(" %d  %d | %7d %7d %10d | %6.1f %5.1f %6.1f %5.1f %6.1f | %zu\n", s1, s2, wins[1],
-                  wins[2], wins[0], Quantile(lengths, 0), Quantile(lengths, 0.1),
+      std::printf(" %d  %d | %7d %7d %10d | %6.1f %5.1f %6.1f %5.1f %6.1f | %zu | %llu\n", s1, s2,
+                  wins[1], wins[2], wins[0], Quantile(lengths, 0), Quantile(lengths, 0.1),
                   Quantile(lengths, 0.5), Quantile(lengths, 0.9), Quantile(lengths, 1),
-                  result.Violations.size());
+                  result.Violations.size(), static_cast<unsigned long long>(result.HitOutside));
       for (const auto& v : result.Violations) std::printf("    %s\n", v.c_str());
       violations += static_cast<int>(result.Violations.size());
     }

@@ -50,10 +50,11 @@ class DuelRun {
         fightPasses = 0;
       }
 
+      const int32_t health1 = game_.Fighter1->Health;
       game_.IdlePass();
       ++fightPasses;
       ++result_.Passes;
-      CheckPass(now);
+      CheckPass(now, health1);
       const uint8_t before = lastState;
       Observe(now, lastState, "pass");
 
@@ -63,9 +64,10 @@ class DuelRun {
         // The pass after this one enables "New fight!"; the command follows that pass.
         now += settings_.StepMs;
         clock_.Set(now);
+        const int32_t healthBefore = game_.Fighter1->Health;
         game_.IdlePass();
         ++result_.Passes;
-        CheckPass(now);
+        CheckPass(now, healthBefore);
         Observe(now, lastState, "pass");
         if (!game_.StartEnabled) Violation(now, "\"New fight!\" not enabled after the fight");
       } else if (now - fightStart >= settings_.MaxMs) {
@@ -92,7 +94,10 @@ class DuelRun {
     lastState = game_.FightState;
   }
 
-  void CheckPass(uint32_t now) {
+  // Fighter 2 updates last, so after the pass its figure is as its own update left it. Fighter 1
+  // may have been hit by fighter 2 since its own update: a damage phase begun in this pass is
+  // first pulled inside the arena by fighter 1's next update, so it is counted, not failed.
+  void CheckPass(uint32_t now, int32_t health1Before) {
     for (int p = 1; p <= 2; ++p) {
       const TFighter& f = game_.Fighter(p);
       char text[128];
@@ -102,11 +107,21 @@ class DuelRun {
       }
       const TRect r = f.Bounds();
       if (r.Left < 0 || r.Right > kArenaWidth) {
+        if (p == 1 && HitThisPass(f, health1Before)) {
+          ++result_.HitOutside;
+          continue;
+        }
         std::snprintf(text, sizeof text, "fighter %d state %d bounds x %d..%d", p, f.State, r.Left,
                       r.Right);
         Violation(now, text);
       }
     }
+  }
+
+  bool HitThisPass(const TFighter& f, int32_t healthBefore) const {
+    const bool damageState = f.State >= CickHeadDamage && f.State <= CickBodyDrop1;
+    // Only a hit of more than 2 points switches the defender into a damage phase.
+    return damageState && healthBefore - f.Health > 2;
   }
 
   int WinnerNow(uint32_t now) {

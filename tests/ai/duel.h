@@ -29,6 +29,8 @@ struct DuelSettings {
 struct DuelResult {
   std::vector<FightRecord> Fights;
   uint64_t Passes = 0;
+  // Passes after which fighter 1, hit by fighter 2 in that pass, stood partly outside the arena.
+  uint64_t HitOutside = 0;
   // One line per broken invariant (at most a few dozen are kept), empty when all held.
   std::vector<std::string> Violations;
 };
