@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <exception>
 
+#include "editor/editor_controls.h"
 #include "platform/qt_keys.h"
 #include "shell/arena_background.h"
 
@@ -95,6 +96,9 @@ TForm1::~TForm1() {
   // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
   // and last the sound.
   idleTimer_.stop();
+  // The editor refers to the game, so it goes first.
+  delete Editor;
+  Editor = nullptr;
   game_.reset();
   if (FrontBuff != nullptr) FrontBuff->Source = nullptr;
   backBuffer_.reset();
@@ -192,6 +196,14 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
   game_ = std::make_unique<TGame>(*clock_, *backBuffer_, *sound_, this);
   SetStartEnabled(game_->StartEnabled);
 
+  Editor = new EditorControls(Client, *game_, FrontBuff, Bevel1, KeyHint);
+  connect(EditItem, &QAction::triggered, this, &TForm1::EditItemClick);
+  connect(GameItem, &QAction::triggered, this, &TForm1::GameItemClick);
+  connect(FrontBuff, &TPaintBox::MouseDown, this, [this](QMouseEvent*) { Editor->MouseDown(); });
+  connect(FrontBuff, &TPaintBox::MouseMove, this,
+          [this](QMouseEvent* event) { Editor->MouseMove(event->position().toPoint()); });
+  connect(FrontBuff, &TPaintBox::MouseUp, this, [this](QMouseEvent*) { Editor->MouseUp(); });
+
   // Passes run back to back: a zero-interval timer fires whenever no event is waiting.
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, &TForm1::IdlePass);
@@ -229,6 +241,16 @@ void TForm1::Visit1Click() {
 
 void TForm1::RevealModeMenu() {
   ModeItem->menuAction()->setVisible(true);
+}
+
+void TForm1::EditItemClick() {
+  EditItem->setChecked(true);
+  if (Editor != nullptr) Editor->Open();
+}
+
+void TForm1::GameItemClick() {
+  GameItem->setChecked(true);
+  if (Editor != nullptr) Editor->Close();
 }
 
 void TForm1::GameKey(const QKeyEvent& event) {

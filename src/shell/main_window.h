@@ -23,6 +23,8 @@ class QMouseEvent;
 
 namespace brawlix {
 
+class EditorControls;
+
 // The arena paint box. It shows whatever its owner hands it and reports the mouse in its own
 // coordinates (the editor drags control points with it).
 class TPaintBox final : public QWidget {
@@ -82,6 +84,9 @@ class TForm1 final : public QMainWindow, public GameHost {
   void Visit1Click();
   // Makes the hidden "Mode" menu visible.
   void RevealModeMenu();
+  // The "Editor" and "Game" items of the "Mode" menu.
+  void EditItemClick();
+  void GameItemClick();
 
   // Hooks for the options dialog: shown modally by "Options", and asked for the fighters'
   // colours whenever this window becomes active. Neither is called while there is no game.
@@ -102,6 +107,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   TPaintBox* FrontBuff = nullptr;
   // The strip below the arena; the options dialog shows the key bindings in it.
   QLabel* KeyHint = nullptr;
+  // The editor's tool bar, scroll bars and dialog; null while the window runs without a game.
+  EditorControls* Editor = nullptr;
   // What Visit1 opens.
   QUrl HomePage;
   // The arena picture (the hidden image ResImg of the design).

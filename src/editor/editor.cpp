@@ -1,0 +1,354 @@
+#include "editor/editor.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+namespace brawlix {
+
+namespace {
+
+constexpr std::array<std::string_view, kKnotCount> kKnotNames = {
+    "head", "top", "bottom", "lelbow", "relbow", "", "", "lknee", "rknee", "", ""};
+
+// The knots a dragged knot takes along when LockChildren is on. Each child is listed
+// directly: the hands follow "top" because they are here, not through the elbows.
+struct ChildEntry {
+  std::string_view Name;
+  std::initializer_list<int> Children;
+};
+const std::array<ChildEntry, 6> kChildren = {{
+    {"top", {kHead, kElbow1, kElbow2, kHand1, kHand2}},
+    {"bottom", {kKnee1, kKnee2, kFoot1, kFoot2}},
+    {"lelbow", {kHand1}},
+    {"relbow", {kHand2}},
+    {"lknee", {kFoot1}},
+    {"rknee", {kFoot2}},
+}};
+
+constexpr int32_t kMarkerRadius = 6;
+constexpr int32_t kHitDistanceSquared = 36;
+
+constexpr TColor kDraggedColor = kBlue;
+constexpr TColor kHotColor = kYellow;
+constexpr TColor kMarkerColor = kGreen;
+constexpr TColor kMainMarkerColor = kRed;
+
+// Does the position whose clock started at `start` end at `now`? The difference is taken in
+// 32 bits so the test survives the tick count's wrap; a negative time ends at once.
+bool PositionOver(uint32_t now, uint32_t start, int32_t time) {
+  return static_cast<int64_t>(now - start) > static_cast<int64_t>(time);
+}
+
+}  // namespace
+
+std::string NewPhaseProblem(const TPhaseLib& lib, std::string_view name, int32_t count,
+                            int32_t time) {
+  if (name.empty()) return "Enter a name for the new phase.";
+  if (std::any_of(name.begin(), name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
+    // phases.pos separates its fields with spaces, so such a name would not survive a save.
+    return "A phase name cannot contain spaces.";
+  }
+  if (name.size() > kMaxPhaseName) return "A phase name can have at most 24 characters.";
+  if (count < kMinPositions || count > kMaxPositions) {
+    return "The number of positions must lie between 1 and 500.";
+  }
+  if (time < kMinTime || time > kMaxTime) {
+    return "The time delay must lie between 10 and 2000 ms.";
+  }
+  if (lib.HasPhase(name)) return std::string(kDuplicateNameMessage);
+  return {};
+}
+
+TEditor::TEditor(TGame& game, EditorWindow& window) : game_(game), window_(window) {
+  for (int i = 0; i < kKnotCount; ++i)
+    Markers[static_cast<size_t>(i)].KnotName = kKnotNames[static_cast<size_t>(i)];
+}
+
+TEditor::~TEditor() = default;
+
+bool TEditor::Open() {
+  if (game_.Mode == 1) return false;
+  game_.Mode = 1;
+  CreateEditFighter();
+  return true;
+}
+
+bool TEditor::Close() {
+  if (game_.Mode == 0) return false;
+  game_.Mode = 0;
+  FreeEditFighter();
+  game_.ResetBackBuffer();
+  return true;
+}
+
+void TEditor::CreateEditFighter() {
+  EditFighter = std::make_unique<TFighter>(game_, 0, kEditBaseX, kEditBaseY, +1);
+  EditFighter->Scale = kEditScale;
+  Playing = false;
+  BindMarkers();
+  DraggedMarker = nullptr;
+}
+
+void TEditor::FreeEditFighter() {
+  // The markers point into the figure's current position.
+  for (auto& marker : Markers) marker.KnotPoint = nullptr;
+  DraggedMarker = nullptr;
+  MainMarker.Dragging = false;
+  EditFighter.reset();
+}
+
+bool TEditor::Active() const {
+  return game_.Mode == 1 && EditFighter != nullptr;
+}
+
+void TEditor::BindMarkers() {
+  if (!EditFighter) return;
+  TFighter& f = *EditFighter;
+  for (int i = 0; i < kKnotCount; ++i) {
+    Markers[static_cast<size_t>(i)].KnotPoint = &f.CurPosition.Knots[static_cast<size_t>(i)];
+  }
+  const TPoint k1 = f.CurPosition.Knots[kBodyTop];
+  const TPoint k2 = f.CurPosition.Knots[kBodyBottom];
+  MainMarker.X = f.BaseX + (k1.X + (k2.X - k1.X) / 2) * f.Scale;
+  MainMarker.Y = f.BaseY - (k1.Y + (k2.Y - k1.Y) / 2) * f.Scale;
+}
+
+void TEditor::MoveMarker(TMarker& marker, int32_t dx, int32_t dy) {
+  if (!EditFighter || marker.KnotPoint == nullptr) return;
+  marker.KnotPoint->X += dx;
+  marker.KnotPoint->Y += dy;
+  TFighter& f = *EditFighter;
+  f.CurPhase->Positions[static_cast<size_t>(f.PosIndex)] = f.CurPosition;
+}
+
+int32_t TEditor::WorldX(int32_t viewX) const {
+  return viewX + game_.HorPos;
+}
+int32_t TEditor::WorldY(int32_t viewY) const {
+  return viewY + game_.VertPos - kArenaHeight;
+}
+
+bool TEditor::UnderCursor(int32_t vx, int32_t vy) const {
+  const TPoint c = window_.CursorPos();
+  const int64_t dx = int64_t{c.X} - vx;
+  const int64_t dy = int64_t{c.Y} - vy;
+  return dx * dx + dy * dy < kHitDistanceSquared;
+}
+
+bool TEditor::MarkerUnderCursor(const TMarker& marker) const {
+  if (!EditFighter || marker.KnotPoint == nullptr) return false;
+  return UnderCursor(EditFighter->ScreenX(marker.KnotPoint->X),
+                     EditFighter->ScreenY(marker.KnotPoint->Y));
+}
+
+bool TEditor::MainMarkerUnderCursor() const {
+  return UnderCursor(MainMarker.X - game_.HorPos, MainMarker.Y + kArenaHeight - game_.VertPos);
+}
+
+int TEditor::FindHotMarker() const {
+  for (int i = 0; i < kKnotCount; ++i) {
+    if (MarkerUnderCursor(Markers[static_cast<size_t>(i)])) return i;
+  }
+  return -1;
+}
+
+void TEditor::DrawMarker(const TMarker& marker) {
+  if (!EditFighter || marker.KnotPoint == nullptr) return;
+  Canvas& c = game_.BackBuffer;
+  const int32_t vx = EditFighter->ScreenX(marker.KnotPoint->X);
+  const int32_t vy = EditFighter->ScreenY(marker.KnotPoint->Y);
+  TColor color = kMarkerColor;
+  if (&marker == DraggedMarker) {
+    color = kDraggedColor;
+  } else if (MarkerUnderCursor(marker)) {
+    color = kHotColor;
+  }
+  c.SetPen(color, 1, PenStyle::Solid);
+  c.SetBrush(color, BrushStyle::Clear);
+  c.Ellipse(vx - kMarkerRadius, vy - kMarkerRadius, vx + kMarkerRadius, vy + kMarkerRadius);
+  c.SetPen(color, 2, PenStyle::Solid);
+  c.Ellipse(vx - 1, vy - 1, vx + 1, vy + 1);
+}
+
+void TEditor::DrawMainMarker() {
+  Canvas& c = game_.BackBuffer;
+  const int32_t vx = MainMarker.X - game_.HorPos;
+  const int32_t vy = MainMarker.Y + kArenaHeight - game_.VertPos;
+  TColor color = kMainMarkerColor;
+  if (MainMarker.Dragging) {
+    color = kDraggedColor;
+  } else if (MainMarkerUnderCursor()) {
+    color = kHotColor;
+  }
+  const int32_t r = kMarkerRadius;
+  c.SetPen(color, 1, PenStyle::Solid);
+  c.SetBrush(color, BrushStyle::Clear);
+  c.Ellipse(vx - r, vy - r, vx + r, vy + r);
+  c.MoveTo(vx - r, vy - r);
+  c.LineTo(vx + r, vy + r);
+  c.MoveTo(vx + r, vy - r);
+  c.LineTo(vx - r, vy + r);
+}
+
+void TEditor::DrawMarkers() {
+  for (const auto& marker : Markers) DrawMarker(marker);
+  DrawMainMarker();
+  const TPoint cursor = window_.CursorPos();
+  if (PointInRect(cursor.X, cursor.Y, {0, 0, kArenaWidth, kArenaHeight})) {
+    Canvas& c = game_.BackBuffer;
+    c.SetBrush(kWhite, BrushStyle::Clear);
+    c.SetFont("Arial", 14, kBlack, false);
+    c.TextOut(10, 10, std::to_string(cursor.X) + ":" + std::to_string(cursor.Y));
+  }
+}
+
+void TEditor::EditorPass() {
+  if (!Active()) return;
+  TFighter& f = *EditFighter;
+  game_.ClearForEditor();
+
+  if (Playing) {
+    const int32_t time = f.CurPhase->Positions[static_cast<size_t>(f.PosIndex)].Time;
+    if (PositionOver(game_.GameClock.TickCount(), f.PosStart, time)) {
+      f.SetPos(f.PosIndex + 1 < f.CurPhase->PositionCount ? f.PosIndex + 1 : 0);
+      f.PosStart = game_.GameClock.TickCount();
+    }
+  }
+
+  if (window_.PhasePosText() != std::to_string(f.PosIndex)) ShowPosition();
+
+  if (ShowTrajectory) {
+    f.DrawAllPositions();
+  } else {
+    f.Draw();
+  }
+
+  if (!Playing && ShowMarkers) {
+    DrawMarkers();
+    if (ShowPointTrajectory) {
+      HotKnot = FindHotMarker();
+      if (HotKnot != -1) f.DrawKnotTrack(HotKnot);
+    }
+  }
+  game_.PresentBackBuffer();
+}
+
+void TEditor::ShowPosition() {
+  TFighter& f = *EditFighter;
+  window_.SetPhasePosText(std::to_string(f.PosIndex));
+  window_.ShowTime(f.CurPhase->Positions[static_cast<size_t>(f.PosIndex)].Time);
+  BindMarkers();
+}
+
+void TEditor::MouseDown() {
+  if (!Active() || Playing || !ShowMarkers) return;
+  const int i = FindHotMarker();
+  if (i != -1) {
+    HotKnot = i;
+    DraggedMarker = &Markers[static_cast<size_t>(i)];
+  }
+  if (DraggedMarker == nullptr && MainMarkerUnderCursor()) MainMarker.Dragging = true;
+}
+
+void TEditor::MouseUp() {
+  if (game_.Mode != 1) return;
+  MainMarker.Dragging = false;
+  DraggedMarker = nullptr;
+}
+
+void TEditor::MoveChildren(const TMarker& marker, int32_t dx, int32_t dy) {
+  for (const auto& entry : kChildren) {
+    if (entry.Name != marker.KnotName) continue;
+    for (int child : entry.Children) MoveMarker(Markers[static_cast<size_t>(child)], dx, dy);
+    return;
+  }
+}
+
+void TEditor::MouseMove(int32_t x, int32_t y) {
+  if (!Active() || Playing || !ShowMarkers) return;
+  TFighter& f = *EditFighter;
+  if (DraggedMarker != nullptr && DraggedMarker->KnotPoint != nullptr) {
+    int32_t kx = WorldX(x);
+    int32_t ky = WorldY(y);
+    f.ScreenToKnot(kx, ky);
+    const int32_t dx = kx - DraggedMarker->KnotPoint->X;
+    const int32_t dy = ky - DraggedMarker->KnotPoint->Y;
+    MoveMarker(*DraggedMarker, dx, dy);
+    if (LockChildren) MoveChildren(*DraggedMarker, dx, dy);
+    BindMarkers();
+  }
+  if (MainMarker.Dragging) {
+    if (f.PosIndex != 0) {
+      int32_t kx = WorldX(x);
+      int32_t ky = WorldY(y);
+      f.ScreenToKnot(kx, ky);
+      int32_t mx = MainMarker.X;
+      int32_t my = MainMarker.Y;
+      f.ScreenToKnot(mx, my);
+      f.MoveKnots(kx - mx, my - ky);
+    } else {
+      f.BaseX += WorldX(x) - MainMarker.X;
+      f.BaseY += WorldY(y) - MainMarker.Y;
+    }
+    BindMarkers();
+  }
+}
+
+bool TEditor::SelectPhase(std::string_view name) {
+  if (!Active() || !game_.PhaseLib.HasPhase(name)) return false;
+  EditFighter->SetPhase(name);
+  EditFighter->SetBase(kEditBaseX, kEditBaseY);
+  ShowPosition();
+  return true;
+}
+
+void TEditor::FirstPos() {
+  if (!Active()) return;
+  EditFighter->SetPos(0);
+  ShowPosition();
+}
+
+void TEditor::PrevPos() {
+  if (!Active()) return;
+  EditFighter->PrevPos();
+  ShowPosition();
+}
+
+void TEditor::NextPos() {
+  if (!Active()) return;
+  EditFighter->NextPos();
+  ShowPosition();
+}
+
+void TEditor::LastPos() {
+  if (!Active()) return;
+  EditFighter->SetPos(EditFighter->CurPhase->PositionCount - 1);
+  ShowPosition();
+}
+
+void TEditor::SetTime(int32_t time) {
+  if (!Active()) return;
+  TFighter& f = *EditFighter;
+  f.CurPhase->Positions[static_cast<size_t>(f.PosIndex)].Time = time;
+  // Kept in step so that a later knot drag, which copies CurPosition back, keeps this time.
+  f.CurPosition.Time = time;
+}
+
+bool TEditor::AddNewPhase(std::string_view name, int32_t count, int32_t time) {
+  if (!Active() || !NewPhaseProblem(game_.PhaseLib, name, count, time).empty()) return false;
+  if (!game_.PhaseLib.AddPhase(name, count, time)) return false;
+  EditFighter->SetPhase(name);
+  EditFighter->SetBase(kNewPhaseBaseX, kNewPhaseBaseY);
+  // Shown at once: when the box already read "0" the pass would leave the old phase's time in
+  // TimeCtrl, and the next change of the control would be based on it.
+  ShowPosition();
+  return true;
+}
+
+bool TEditor::SavePhases(const std::string& path) const {
+  return game_.PhaseLib.SaveToFile(path);
+}
+
+}  // namespace brawlix

@@ -1,0 +1,90 @@
+#include "editor/new_phase_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "editor/editor.h"
+
+namespace brawlix {
+
+namespace {
+
+QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+TForm2::TForm2(const TPhaseLib& lib, QWidget* parent) : QDialog(parent), lib_(lib) {
+  setObjectName("Form2");
+  setWindowTitle("New phase options");
+  setFixedSize(243, 162);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  move(262, 297);
+
+  Name = new QLineEdit(this);
+  Name->setGeometry(112, 12, 121, 21);
+  // A phase name holds 24 characters; a longer one would be stored cut and then not be found
+  // under the text shown.
+  Name->setMaxLength(static_cast<int>(kMaxPhaseName));
+  MakeLabel(this, "Phase name", 48, 16);
+
+  NumPos = new QSpinBox(this);
+  NumPos->setGeometry(112, 40, 53, 22);
+  NumPos->setRange(kMinPositions, kMaxPositions);
+  NumPos->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  MakeLabel(this, "Number of position", 16, 44);
+
+  PosTime = new QSpinBox(this);
+  PosTime->setGeometry(112, 68, 53, 22);
+  PosTime->setRange(kMinTime, kMaxTime);
+  PosTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+  MakeLabel(this, "Time delay (ms)", 32, 72);
+
+  Button1 = new QPushButton("Ok", this);
+  Button1->setGeometry(24, 120, 75, 25);
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+  Button2 = new QPushButton("Cancel", this);
+  Button2->setGeometry(112, 120, 75, 25);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+  setTabOrder(NumPos, PosTime);
+  setTabOrder(PosTime, Button1);
+  setTabOrder(Button1, Button2);
+  setTabOrder(Button2, Name);
+  Preset();
+}
+
+void TForm2::Preset() {
+  Name->setText("Unknown");
+  NumPos->setValue(10);
+  PosTime->setValue(200);
+  NumPos->setFocus();
+}
+
+void TForm2::done(int result) {
+  if (result == QDialog::Accepted) {
+    // Typed text not yet taken by a spin box (the field not left) counts as well.
+    NumPos->interpretText();
+    PosTime->interpretText();
+    const std::string problem =
+        NewPhaseProblem(lib_, Name->text().toStdString(), NumPos->value(), PosTime->value());
+    if (!problem.empty()) {
+      QMessageBox::information(this, "Brawlix", QString::fromStdString(problem));
+      Name->setFocus();
+      return;
+    }
+  }
+  QDialog::done(result);
+}
+
+}  // namespace brawlix
