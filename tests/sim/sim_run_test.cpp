@@ -386,6 +386,7 @@ TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
   const std::string badNumberPath = WriteFile("badnumber.pos", badNumber);
   const std::string shortOptions = WriteFile("short.dat", std::string(50, '\0'));
   const std::string missing = PathOf("missing.txt");
+  const std::string empty = WriteFile("empty.pos", "");
 
   struct Case {
     std::vector<std::string> args;
@@ -397,6 +398,8 @@ TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
       {{"--phases", lackingPath}, {lackingPath, "LooserLie"}},
       {{"--phases", badNumberPath}, {badNumberPath + ": line 3:"}},
       {{"--phases", missing}, {missing, "cannot open"}},
+      {{"--phases", empty}, {empty, "BasicPos"}},
+      {{"--phases", empty, "--save-phases", PathOf("out.pos")}, {empty, "BasicPos"}},
       {{"--options", missing}, {missing}},
       {{"--options", shortOptions}, {shortOptions}},
       {{"--save-phases", PathOf("no/such/folder/p.pos")}, {"p.pos", "cannot write"}},

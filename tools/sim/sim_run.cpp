@@ -55,18 +55,18 @@ class SimHost final : public GameHost {
   bool EnabledThisPass = false;
 };
 
-std::vector<std::string_view> RequiredPhases() {
-  return {kStateNames.begin(), kStateNames.end()};
-}
-
-void LoadPhaseFile(TPhaseLib& lib, const std::string& path) {
-  const std::string text = ReadWholeFile(path);
-  const auto required = RequiredPhases();
+// Reads a phase library file and checks it as the game will read it, so a bad file is named
+// with its line before anything runs. An empty file is refused too (it lacks every phase),
+// rather than being taken for "no library given".
+std::string ReadPhaseFile(const std::string& path) {
+  std::string text = ReadWholeFile(path);
   try {
-    lib.LoadFromText(text, required);
+    TPhaseLib check;
+    check.LoadFromText(text, kStateNames);
   } catch (const PhaseTextError& e) {
     throw SimError(path + ": " + e.what());
   }
+  return text;
 }
 
 FighterSnapshot SnapshotOf(const TFighter& f) {
@@ -129,11 +129,12 @@ class LineWriter {
 
 class Run {
  public:
-  Run(const SimArgs& args, std::ostream& out, Canvas& canvas, FrameOutput* frames)
+  Run(const SimArgs& args, std::ostream& out, Canvas& canvas, FrameOutput* frames,
+      std::string_view phaseText)
       : args_(args),
         clock_(args.Tick, args.StartTime),
         sound_(args.Trace),
-        game_(clock_, canvas, sound_, &host_),
+        game_(clock_, canvas, sound_, &host_, phaseText),
         frames_(frames),
         writer_(out) {}
 
@@ -306,9 +307,12 @@ void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker
     }
   }
 
+  std::string phaseText;
+  if (args.PhasesFile) phaseText = ReadPhaseFile(*args.PhasesFile);
+
   if (args.SavePhasesFile) {
     TPhaseLib lib;
-    if (args.PhasesFile) LoadPhaseFile(lib, *args.PhasesFile);
+    if (args.PhasesFile) lib.LoadFromText(phaseText, kStateNames);
     if (!lib.SaveToFile(*args.SavePhasesFile)) {
       throw SimError(*args.SavePhasesFile + ": cannot write the phase library");
     }
@@ -326,15 +330,9 @@ void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker
   NullCanvas nullCanvas;
   Canvas& canvas = frames ? frames->BackBuffer() : nullCanvas;
 
-  auto run = std::make_unique<Run>(args, out, canvas, frames.get());
-  TGame& game = run->Game();
-  if (args.PhasesFile) {
-    LoadPhaseFile(game.PhaseLib, *args.PhasesFile);
-    // The fighters were made on the built-in library; they start over on the one read, at
-    // the same start tick, as if it had been there from the start.
-    for (int player = 1; player <= 2; ++player) game.Fighter(player).SetState(BasicPos);
-  }
-  SetUpPlayers(game, args);
+  // The library read replaces the built-in one before the fighters are made.
+  auto run = std::make_unique<Run>(args, out, canvas, frames.get(), phaseText);
+  SetUpPlayers(run->Game(), args);
 
   if (args.ScriptFile) {
     run->Scripted(commands);
