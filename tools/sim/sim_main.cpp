@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   using namespace brawlix::sim;
   std::ios::sync_with_stdio(false);
   // Qt starts only for --frames, and then never on a screen.
+  int qtArgc = 1;  // Qt keeps a reference to it for the application's life
   std::unique_ptr<QGuiApplication> app;
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -34,7 +35,6 @@ int main(int argc, char** argv) {
       if (!app) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(QuietQtMessages);
-        static int qtArgc = 1;
         app = std::make_unique<QGuiApplication>(qtArgc, argv);
       }
       return MakeQtFrameOutput(dir);
