@@ -1,0 +1,229 @@
+#include "options/options_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "common/key_names.h"
+#include "shell/game.h"
+
+namespace brawlix {
+
+const std::array<uint16_t, kOptionRows> DefaultKeys1 = {37, 39, 40, 38, 65, 83, 32, 68, 70};
+const std::array<uint16_t, kOptionRows> DefaultKeys2 = {79, 80, 219, 221, 75, 76, 77, 186, 222};
+
+namespace {
+
+constexpr std::size_t kKeysOffset2 = 38;
+constexpr std::size_t kColorsOffset = 76;
+constexpr std::size_t kTypesOffset = 84;
+constexpr std::size_t kSkillsOffset = 92;
+constexpr uint16_t kHighestKeyCode = 255;
+
+void Put16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint16_t Get16(const uint8_t* at) {
+  return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+uint32_t Get32(const uint8_t* at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
+  return value;
+}
+
+std::string SystemError(const std::string& path, const char* what, int err) {
+  return path + ": " + what + ": " + std::strerror(err);
+}
+
+// write() until everything is out or it fails.
+bool WriteAll(int fd, const uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+OptionsData DefaultOptions() {
+  OptionsData data;
+  data.Keys = {DefaultKeys1, DefaultKeys2};
+  data.Colors = {kDefaultColor1, kDefaultColor2};
+  data.Types = {kTypeComputer, kTypeComputer};
+  data.Skills = {0, 0};
+  return data;
+}
+
+uint16_t StoredKeyCode(uint16_t code) {
+  if (code >= KeyNames.size()) return KeyNameToCode("");
+  return KeyNameToCode(KeyNames[code]);
+}
+
+OptionsData AsStored(const OptionsData& data) {
+  OptionsData stored = data;
+  for (auto& keys : stored.Keys) {
+    for (auto& code : keys) code = StoredKeyCode(code);
+  }
+  return stored;
+}
+
+std::array<uint8_t, kOptionsFileSize> EncodeOptions(const OptionsData& data) {
+  std::array<uint8_t, kOptionsFileSize> bytes{};
+  for (std::size_t p = 0; p < 2; ++p) {
+    for (std::size_t r = 0; r < kOptionRows; ++r) {
+      Put16(&bytes[p * kKeysOffset2 + 2 * r], data.Keys[p][r]);
+    }
+    Put32(&bytes[kColorsOffset + 4 * p], data.Colors[p]);
+    Put32(&bytes[kTypesOffset + 4 * p], static_cast<uint32_t>(data.Types[p]));
+    Put32(&bytes[kSkillsOffset + 4 * p], static_cast<uint32_t>(data.Skills[p]));
+  }
+  return bytes;
+}
+
+bool DecodeOptions(std::span<const uint8_t> bytes, OptionsData& data, std::string& error) {
+  if (bytes.size() < kOptionsFileSize) {
+    error = "the file holds " + std::to_string(bytes.size()) + " bytes, not " +
+            std::to_string(kOptionsFileSize);
+    return false;
+  }
+  OptionsData read;
+  for (std::size_t p = 0; p < 2; ++p) {
+    const std::string player = "player " + std::to_string(p + 1);
+    for (std::size_t r = 0; r < kOptionRows; ++r) {
+      const uint16_t code = Get16(&bytes[p * kKeysOffset2 + 2 * r]);
+      if (code > kHighestKeyCode) {
+        error = player + " key code " + std::to_string(code) + " in row " + std::to_string(r + 1) +
+                " is above " + std::to_string(kHighestKeyCode);
+        return false;
+      }
+      read.Keys[p][r] = code;
+    }
+    read.Colors[p] = Get32(&bytes[kColorsOffset + 4 * p]);
+    read.Types[p] = static_cast<int32_t>(Get32(&bytes[kTypesOffset + 4 * p]));
+    read.Skills[p] = static_cast<int32_t>(Get32(&bytes[kSkillsOffset + 4 * p]));
+    if (read.Types[p] != kTypeHuman && read.Types[p] != kTypeComputer) {
+      error = player + " type " + std::to_string(read.Types[p]) + " is neither 0 nor 1";
+      return false;
+    }
+    if (read.Skills[p] < 0 || read.Skills[p] > kMaxSkill) {
+      error = player + " skill " + std::to_string(read.Skills[p]) + " is outside 0.." +
+              std::to_string(kMaxSkill);
+      return false;
+    }
+  }
+  data = read;
+  return true;
+}
+
+bool ReadOptionsFile(const std::string& path, OptionsData& data, std::string& error,
+                     OptionsFileState* state) {
+  const auto fail = [&](OptionsFileState why, std::string message) {
+    if (state != nullptr) *state = why;
+    error = std::move(message);
+    return false;
+  };
+  // Reading only: a read-only file is as good as any other.
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const int err = errno;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+      return fail(OptionsFileState::Missing, SystemError(path, "cannot open", ENOENT));
+    }
+    return fail(OptionsFileState::Damaged, SystemError(path, "cannot open", err));
+  }
+  std::vector<uint8_t> bytes(kOptionsFileSize);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return fail(OptionsFileState::Damaged, path + ": cannot be read");
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  std::string why;
+  if (!DecodeOptions(bytes, data, why)) return fail(OptionsFileState::Damaged, path + ": " + why);
+  if (state != nullptr) *state = OptionsFileState::Good;
+  return true;
+}
+
+bool WriteOptionsFile(const std::string& path, const OptionsData& data, std::string& error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    // The rename below would replace it regardless; the user meant it to stay as it is.
+    error = path + ": the file is read-only";
+    return false;
+  }
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = SystemError(temp, "cannot create", errno);
+    return false;
+  }
+  const auto bytes = EncodeOptions(data);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  int err = errno;
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    error = SystemError(temp, "cannot write", err);
+    return false;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ::unlink(temp.c_str());
+    error = SystemError(path, "cannot replace", err);
+    return false;
+  }
+  return true;
+}
+
+OptionsLoad LoadOptionsFile(const std::string& path, OptionsData& data) {
+  std::string error;
+  OptionsFileState state = OptionsFileState::Good;
+  if (ReadOptionsFile(path, data, error, &state)) return OptionsLoad::FromFile;
+  data = DefaultOptions();
+  if (state == OptionsFileState::Missing) return OptionsLoad::FirstStart;
+  const std::string kept = path + kDamagedSuffix;
+  if (std::rename(path.c_str(), kept.c_str()) != 0) return OptionsLoad::Refused;
+  return OptionsLoad::Replaced;
+}
+
+void ApplyOptions(const OptionsData& data, TGame& game) {
+  for (int p = 1; p <= 2; ++p) {
+    KeyRow& keys = game.KeysOf(p);
+    for (int r = 0; r < kOptionRows; ++r) keys[r].KeyCode = data.Keys[p - 1][r];
+    TFighter& fighter = game.Fighter(p);
+    fighter.IsComputer = data.Types[p - 1] > 0;
+    fighter.Skill = data.Skills[p - 1];
+  }
+}
+
+void ApplyColors(const OptionsData& data, TGame& game) {
+  game.Fighter(1).Color = data.Colors[0];
+  game.Fighter(2).Color = data.Colors[1];
+}
+
+}  // namespace brawlix

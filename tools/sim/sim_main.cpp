@@ -1,0 +1,53 @@
+// brawlix-sim: runs the game without a window on a manual clock and prints JSON lines.
+#include <QGuiApplication>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "qt_frames.h"
+#include "sim_args.h"
+#include "sim_run.h"
+
+namespace {
+
+// Standard error carries only the one line of a refusal, so Qt's chatter about its
+// environment (no runtime folder, no screen) stays out of it; real failures still show.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::cerr << "brawlix-sim: " << message.toStdString() << '\n';
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brawlix::sim;
+  std::ios::sync_with_stdio(false);
+  // Qt starts only for --frames, and then never on a screen.
+  int qtArgc = 1;  // Qt keeps a reference to it for the application's life
+  std::unique_ptr<QGuiApplication> app;
+  try {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const SimArgs parsed = ParseArgs(args);
+    const FrameOutputMaker makeFrames = [&](const std::string& dir) {
+      if (!app) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QuietQtMessages);
+        app = std::make_unique<QGuiApplication>(qtArgc, argv);
+      }
+      return MakeQtFrameOutput(dir);
+    };
+    RunSimulator(parsed, std::cout, makeFrames);
+    std::cout.flush();
+    if (!std::cout) throw SimError("cannot write the output");
+  } catch (const SimError& e) {
+    std::cerr << "brawlix-sim: " << e.what() << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "brawlix-sim: internal error: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

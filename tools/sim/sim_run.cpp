@@ -1,0 +1,344 @@
+#include "sim_run.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "animation/phase_text.h"
+#include "fighter/fighter.h"
+#include "options/options_file.h"
+#include "shell/game.h"
+#include "sim_output.h"
+#include "sim_script.h"
+#include "sound/sound_output.h"
+
+namespace brawlix::sim {
+
+namespace {
+
+// Remembers the sounds the game asked for since the last trace line. Recording only when
+// tracing keeps the untraced run free of allocations.
+class RecordingSound final : public SoundOutput {
+ public:
+  explicit RecordingSound(bool record) : record_(record) {}
+
+  void PlaySound(int player, std::string_view name) override {
+    if (!record_ || (player != 1 && player != 2)) return;
+    std::string entry(1, static_cast<char>('0' + player));
+    entry += ':';
+    entry += name;
+    Asked.push_back(std::move(entry));
+  }
+  void PlayFightStart() override {
+    if (record_) Asked.emplace_back("start");
+  }
+
+  std::vector<std::string> Asked;
+
+ private:
+  bool record_;
+};
+
+// Notices when the game loop enables "New fight!", as a player watching the menu would.
+class SimHost final : public GameHost {
+ public:
+  void PresentBackBuffer() override {}
+  void SetStartEnabled(bool enabled) override {
+    if (enabled) EnabledThisPass = true;
+  }
+  bool EnabledThisPass = false;
+};
+
+// Reads a phase library file and checks it as the game will read it, so a bad file is named
+// with its line before anything runs. An empty file is refused too (it lacks every phase),
+// rather than being taken for "no library given".
+std::string ReadPhaseFile(const std::string& path) {
+  std::string text = ReadWholeFile(path);
+  try {
+    TPhaseLib check;
+    check.LoadFromText(text, kStateNames);
+  } catch (const PhaseTextError& e) {
+    throw SimError(path + ": " + e.what());
+  }
+  return text;
+}
+
+FighterSnapshot SnapshotOf(const TFighter& f) {
+  return {f.State, f.PosIndex, f.BaseX, f.Direction, f.Health};
+}
+
+PassSnapshot SnapshotOf(TGame& game) {
+  return {game.FightState, SnapshotOf(*game.Fighter1), SnapshotOf(*game.Fighter2),
+          game.Droplets.Count()};
+}
+
+// The fighter whose celebration has just ended the fight, 0 if none is celebrating.
+int32_t WinnerOf(TGame& game) {
+  if (game.Fighter1->State == WinnerPhaseEnd) return 1;
+  if (game.Fighter2->State == WinnerPhaseEnd) return 2;
+  return 0;
+}
+
+// The start-up after the fighters exist: LoadDefaults and the player specs, or an options
+// file read as LoadOptions reads it (never rewritten or moved aside here).
+void SetUpPlayers(TGame& game, const SimArgs& args) {
+  if (args.OptionsFile) {
+    OptionsData data = DefaultOptions();
+    std::string error;
+    if (!ReadOptionsFile(*args.OptionsFile, data, error)) throw SimError(error);
+    ApplyOptions(data, game);
+    ApplyColors(data, game);
+    return;
+  }
+  const OptionsData defaults = DefaultOptions();
+  ApplyOptions(defaults, game);
+  ApplyColors(defaults, game);
+  for (int player = 1; player <= 2; ++player) {
+    const PlayerSpec& spec = player == 1 ? args.P1 : args.P2;
+    game.Fighter(player).IsComputer = spec.Computer;
+    game.Fighter(player).Skill = spec.Skill;
+  }
+}
+
+// Writes lines to the stream in large pieces and notices a failed write.
+class LineWriter {
+ public:
+  explicit LineWriter(std::ostream& out) : out_(out) { buffer.reserve(kChunk * 2); }
+
+  void FlushIfFull() {
+    if (buffer.size() >= kChunk) Flush();
+  }
+  void Flush() {
+    out_.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    buffer.clear();
+    if (!out_) throw SimError("cannot write the output");
+  }
+
+  std::string buffer;
+
+ private:
+  static constexpr size_t kChunk = 1 << 16;
+  std::ostream& out_;
+};
+
+class Run {
+ public:
+  Run(const SimArgs& args, std::ostream& out, Canvas& canvas, FrameOutput* frames,
+      std::string_view phaseText)
+      : args_(args),
+        clock_(args.Tick, args.StartTime),
+        sound_(args.Trace),
+        game_(clock_, canvas, sound_, &host_, phaseText),
+        frames_(frames),
+        writer_(out) {}
+
+  TGame& Game() { return game_; }
+
+  void Automatic() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    int64_t t = 0;
+    bool startNext = true;
+    for (;;) {
+      SetClock(t);
+      if (startNext) {
+        startNext = false;
+        // A given-up fight leaves the command disabled; the next one starts all the same.
+        game_.StartEnabled = true;
+        game_.NewFight();
+        BeginFight(t);
+      }
+      Pass(t);
+      if (fightActive_ && t - fightStart_ >= args_.MaxMs) {
+        EndFight(t, 0);
+        if (fightsDone_ >= args_.Fights) break;
+        startNext = true;
+      } else if (fightsDone_ >= args_.Fights && !fightActive_) {
+        break;
+      } else if (host_.EnabledThisPass && !fightActive_) {
+        startNext = true;
+      }
+      t += args_.StepMs;
+    }
+    Finish(wallStart);
+  }
+
+  void Scripted(const std::vector<ScriptCommand>& commands) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    int64_t until = 2000;
+    if (args_.UntilMs) {
+      until = *args_.UntilMs;
+    } else if (!commands.empty()) {
+      until = commands.back().Ms > kMax - 2000 ? kMax : commands.back().Ms + 2000;
+    }
+    size_t next = 0;
+    for (int64_t t = 0;; t += args_.StepMs) {
+      SetClock(t);
+      for (; next < commands.size() && commands[next].Ms <= t; ++next) Apply(commands[next], t);
+      Pass(t);
+      if (t > until - args_.StepMs) break;
+    }
+    Finish(wallStart);
+  }
+
+ private:
+  void SetClock(int64_t t) {
+    // The tick count wraps after 2^32 ms, as the game's clock does.
+    clock_.Set(args_.Tick + static_cast<uint32_t>(static_cast<uint64_t>(t)));
+  }
+
+  void Apply(const ScriptCommand& cmd, int64_t t) {
+    switch (cmd.Kind) {
+      case CommandKind::KeyDown:
+        game_.KeyDown(cmd.Code);
+        break;
+      case CommandKind::KeyUp:
+        game_.KeyUp(cmd.Code);
+        break;
+      case CommandKind::NewFight:
+        if (game_.NewFight()) BeginFight(t);
+        break;
+    }
+  }
+
+  void BeginFight(int64_t t) {
+    fightActive_ = true;
+    fightStart_ = t;
+    fightPasses_ = 0;
+  }
+
+  void EndFight(int64_t t, int32_t winner) {
+    FightRecord rec;
+    rec.Index = ++fightsDone_;
+    rec.Winner = winner;
+    rec.Ms = t - fightStart_;
+    rec.Passes = fightPasses_;
+    rec.Health = {game_.Fighter1->Health, game_.Fighter2->Health};
+    if (winner == 0) {
+      ++unfinished_;
+    } else {
+      ++wins_[static_cast<size_t>(winner - 1)];
+    }
+    fightActive_ = false;
+    AppendFightLine(writer_.buffer, rec);
+  }
+
+  // One pass at virtual time t, with everything that is reported after it.
+  void Pass(int64_t t) {
+    host_.EnabledThisPass = false;
+    game_.IdlePass();
+    ++passes_;
+    if (fightActive_) ++fightPasses_;
+
+    if (args_.Trace) {
+      const PassSnapshot snap = SnapshotOf(game_);
+      if (passes_ == 1 || snap != last_ || !sound_.Asked.empty()) {
+        AppendTraceLine(writer_.buffer, t, snap, sound_.Asked);
+      }
+      last_ = snap;
+      sound_.Asked.clear();
+    }
+    if (fightActive_ && game_.FightState == NoFight) EndFight(t, WinnerOf(game_));
+    if (frames_ != nullptr && t >= nextFrameAt_) {
+      frames_->WriteFrame(++framesWritten_);
+      nextFrameAt_ = (t / *args_.FrameEveryMs + 1) * *args_.FrameEveryMs;
+    }
+    writer_.FlushIfFull();
+  }
+
+  void Finish(std::chrono::steady_clock::time_point wallStart) {
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    Summary summary;
+    summary.Fights = fightsDone_;
+    summary.Wins = wins_;
+    summary.Unfinished = unfinished_;
+    summary.Passes = passes_;
+    summary.WallSeconds = wall.count();
+    AppendSummaryLine(writer_.buffer, summary);
+    writer_.Flush();
+  }
+
+  const SimArgs& args_;
+  ManualClock clock_;
+  RecordingSound sound_;
+  SimHost host_;
+  TGame game_;
+  FrameOutput* frames_;
+  LineWriter writer_;
+
+  int64_t passes_ = 0;
+  bool fightActive_ = false;
+  int64_t fightStart_ = 0;
+  int64_t fightPasses_ = 0;
+  int64_t fightsDone_ = 0;
+  std::array<int64_t, 2> wins_{};
+  int64_t unfinished_ = 0;
+  PassSnapshot last_;
+  int64_t nextFrameAt_ = 0;
+  int64_t framesWritten_ = 0;
+};
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SimError(path + ": cannot open: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw SimError(path + ": cannot read");
+  return std::move(text).str();
+}
+
+void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker& makeFrames) {
+  // Every input is read and checked before the first pass, so a bad file ends the run before
+  // anything is printed.
+  std::vector<ScriptCommand> commands;
+  if (args.ScriptFile) {
+    try {
+      commands = ParseScript(ReadWholeFile(*args.ScriptFile));
+    } catch (const ScriptError& e) {
+      throw SimError(*args.ScriptFile + ": " + e.what());
+    }
+  }
+
+  std::string phaseText;
+  if (args.PhasesFile) phaseText = ReadPhaseFile(*args.PhasesFile);
+
+  if (args.SavePhasesFile) {
+    TPhaseLib lib;
+    if (args.PhasesFile) lib.LoadFromText(phaseText, kStateNames);
+    if (!lib.SaveToFile(*args.SavePhasesFile)) {
+      throw SimError(*args.SavePhasesFile + ": cannot write the phase library");
+    }
+    return;
+  }
+
+  std::unique_ptr<FrameOutput> frames;
+  if (args.FramesDir) {
+    if (!makeFrames) throw SimError("--frames: pictures are not available in this build");
+    std::error_code ec;
+    std::filesystem::create_directories(*args.FramesDir, ec);
+    if (ec) throw SimError(*args.FramesDir + ": cannot create the folder: " + ec.message());
+    frames = makeFrames(*args.FramesDir);
+  }
+  NullCanvas nullCanvas;
+  Canvas& canvas = frames ? frames->BackBuffer() : nullCanvas;
+
+  // The library read replaces the built-in one before the fighters are made.
+  auto run = std::make_unique<Run>(args, out, canvas, frames.get(), phaseText);
+  SetUpPlayers(run->Game(), args);
+
+  if (args.ScriptFile) {
+    run->Scripted(commands);
+  } else {
+    run->Automatic();
+  }
+}
+
+}  // namespace brawlix::sim

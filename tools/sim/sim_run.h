@@ -1,0 +1,37 @@
+// The simulator's run: sets up a game on a manual clock as the program does at start-up, then
+// plays automatic fights or a script pass by pass and writes the JSON lines.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "platform/canvas.h"
+#include "sim_args.h"
+
+namespace brawlix::sim {
+
+// Where --frames pictures go: a BackBuffer to draw into and a way to save it.
+class FrameOutput {
+ public:
+  virtual ~FrameOutput() = default;
+  virtual Canvas& BackBuffer() = 0;
+  // Saves the BackBuffer as picture `number` (1-based); throws SimError when it cannot.
+  virtual void WriteFrame(int64_t number) = 0;
+};
+
+// Makes the frame output for --frames DIR (the directory exists by then). The simulator's
+// main() supplies the Qt one; without a maker, --frames is refused.
+using FrameOutputMaker = std::function<std::unique_ptr<FrameOutput>(const std::string& dir)>;
+
+// Reads a whole file; throws SimError naming the file when it cannot.
+std::string ReadWholeFile(const std::string& path);
+
+// Runs the simulator. Lines go to `out`; throws SimError for a bad input file or a failed
+// write. Returns normally after the summary line (or after --save-phases wrote its file).
+void RunSimulator(const SimArgs& args, std::ostream& out,
+                  const FrameOutputMaker& makeFrames = nullptr);
+
+}  // namespace brawlix::sim
