@@ -1,8 +1,4 @@
 # Installation the way Linux desktop games install, and the Debian package.
-include(GNUInstallDirs)
-
-set(BRAWLIX_HOMEPAGE "" CACHE STRING "Web page the game's web-site menu item opens (empty: the installed README)")
-
 install(TARGETS brawlix brawlix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The launcher finds the game beside itself, so the prefix is free.
 install(PROGRAMS packaging/brawlix-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
