@@ -48,7 +48,8 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y) {
 TKeyGrid::TKeyGrid(int player, QWidget* parent)
     : QTableWidget(kOptionRows, 2, parent), Player(player) {
   setObjectName(player == 1 ? "KeyList1" : "KeyList2");
-  setSelectionModel(new TCellSelection(*this, model()));
+  selection_ = new TCellSelection(*this, model());
+  setSelectionModel(selection_);
   setHorizontalHeaderLabels({"Action", "Key"});
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setFixedHeight(kRowHeight);
@@ -74,6 +75,11 @@ TKeyGrid::TKeyGrid(int player, QWidget* parent)
       setItem(r, c, item);
     }
   }
+}
+
+TKeyGrid::~TKeyGrid() {
+  // The table's own tear-down still selects; by then this grid is gone.
+  selection_->Detach();
 }
 
 QString TKeyGrid::Cell(int col, int row) const {
@@ -121,21 +127,21 @@ void TKeyGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 TCellSelection::TCellSelection(TKeyGrid& grid, QAbstractItemModel* model)
-    : QItemSelectionModel(model, &grid), grid_(grid) {}
+    : QItemSelectionModel(model, &grid), grid_(&grid) {}
 
 void TCellSelection::setCurrentIndex(const QModelIndex& index,
                                      QItemSelectionModel::SelectionFlags command) {
-  if (index.isValid() && index != currentIndex()) {
+  if (grid_ != nullptr && index.isValid() && index != currentIndex()) {
     const int col = index.column();
     const int row = index.row() + 1;
-    if (grid_.OnSelectCell && !grid_.OnSelectCell(col, row)) return;
+    if (grid_->OnSelectCell && !grid_->OnSelectCell(col, row)) return;
   }
   QItemSelectionModel::setCurrentIndex(index, command);
 }
 
 void TCellSelection::select(const QItemSelection& selection,
                             QItemSelectionModel::SelectionFlags command) {
-  if (grid_.Waiting()) return;
+  if (grid_ != nullptr && grid_->Waiting()) return;
   QItemSelectionModel::select(selection, command);
 }
 

@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace brawlix {
 
+class TCellSelection;
 class TForm1;
 class TGame;
 
@@ -35,6 +36,7 @@ class TKeyGrid : public QTableWidget {
   Q_OBJECT
  public:
   TKeyGrid(int player, QWidget* parent);
+  ~TKeyGrid() override;
 
   QString Cell(int col, int row) const;
   void SetCell(int col, int row, const QString& text);
@@ -58,6 +60,9 @@ class TKeyGrid : public QTableWidget {
   bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  TCellSelection* selection_;
 };
 
 // Lets the grid refuse a change of selection, which a plain table has no hook for.
@@ -70,9 +75,10 @@ class TCellSelection : public QItemSelectionModel {
   void select(const QItemSelection& selection,
               QItemSelectionModel::SelectionFlags command) override;
   using QItemSelectionModel::select;
+  void Detach() { grid_ = nullptr; }
 
  private:
-  TKeyGrid& grid_;
+  TKeyGrid* grid_;
 };
 
 // "Player type": "Human" (index 0) and "Computer" (index 1).
