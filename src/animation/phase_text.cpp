@@ -1,6 +1,6 @@
 #include "animation/phase_text.h"
 
-#include <cstdio>
+#include <charconv>
 #include <limits>
 
 #include "common/split_token.h"
@@ -35,8 +35,8 @@ size_t ReadSection(std::span<const std::string_view> lines, size_t start, TPhase
   size_t next = start + 1;
   int numberLine = 0;
   for (;;) {
-    // A header must end in its column comment; without one the design's reader would run on
-    // into the next section or past the end of the text.
+    // A header must end in its column comment; reading on for one would swallow the next
+    // section's header or run past the end of the text.
     if (next >= lines.size() || lines[next] == "[phase]") {
       throw PhaseTextError(static_cast<int>(next < lines.size() ? next + 1 : start + 1),
                            "the header of the phase section at line " +
@@ -71,10 +71,13 @@ size_t ReadSection(std::span<const std::string_view> lines, size_t start, TPhase
   return next;
 }
 
+// Right-aligned in a field of 4; longer numbers in full.
 void FormatField(std::string& out, int32_t value) {
   char buffer[16];
-  const int length = std::snprintf(buffer, sizeof buffer, "%4d", value);
-  out.append(buffer, static_cast<size_t>(length));
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const size_t length = static_cast<size_t>(result.ptr - buffer);
+  if (length < 4) out.append(4 - length, ' ');
+  out.append(buffer, length);
 }
 
 }  // namespace

@@ -1,27 +1,21 @@
 #include "common/split_token.h"
 
+#include <algorithm>
+
 namespace brawlix {
 
-namespace {
-
-void SkipLeading(std::string& text, char delimiter) {
-  const auto first = text.find_first_not_of(delimiter);
-  text.erase(0, first == std::string::npos ? text.size() : first);
-}
-
-}  // namespace
-
+// One erase per call: the phase reader cuts thousands of tokens off long lines at start-up.
 std::string SplitToken(std::string& text, char delimiter) {
-  SkipLeading(text, delimiter);
-  const auto at = text.find(delimiter);
+  const size_t begin = std::min(text.find_first_not_of(delimiter), text.size());
+  const size_t at = text.find(delimiter, begin);
   if (at == std::string::npos) {
-    std::string token;
-    token.swap(text);
+    std::string token = text.substr(begin);
+    text.clear();
     return token;
   }
-  std::string token = text.substr(0, at);
-  text.erase(0, at + 1);
-  SkipLeading(text, delimiter);
+  std::string token = text.substr(begin, at - begin);
+  const size_t after = text.find_first_not_of(delimiter, at + 1);
+  text.erase(0, after == std::string::npos ? text.size() : after);
   return token;
 }
 

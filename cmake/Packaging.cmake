@@ -1,0 +1,24 @@
+# Installation the way Linux desktop games install, and the Debian package.
+include(GNUInstallDirs)
+
+set(BRAWLIX_HOMEPAGE "" CACHE STRING "Web page the game's web-site menu item opens (empty: the installed README)")
+
+install(TARGETS brawlix brawlix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The launcher finds the game beside itself, so the prefix is free.
+install(PROGRAMS packaging/brawlix-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/brawlix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES packaging/brawlix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_PACKAGE_NAME brawlix)
+set(CPACK_PACKAGE_VENDOR "Brawlix developers")
+set(CPACK_PACKAGE_CONTACT "Brawlix developers <brawlix@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Two-player stick-figure fighting game")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)
