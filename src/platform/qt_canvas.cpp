@@ -34,8 +34,10 @@ QFont FontWithCellHeight(const QString& family, int32_t cellHeight, bool bold) {
     font.setPixelSize(1);
     return font;
   }
-  // The pixel size sets the em height; the line height is larger by the font's leading and
-  // accents, so search for the em height whose line height is the cell height asked for.
+  // The pixel size sets the em height; the cell (ascent plus descent) is larger, so search for
+  // the em height whose cell is the height asked for. Ascent and descent are whole pixels
+  // each, so some cell heights cannot be met (40 in Liberation Sans bold is 39 or 41): take
+  // the one below, so a text never reaches past the box that erases it.
   int best = 1;
   for (int pixels = cellHeight; pixels >= 1; --pixels) {
     font.setPixelSize(pixels);
@@ -134,6 +136,8 @@ int32_t QtCanvas::TextWidth(std::string_view text) {
 
 void QtCanvas::RestoreRect(const TRect& r) {
   // Fighters near an edge ask for boxes that reach outside the arena: copy what lies inside.
+  // QRect would turn an inverted box the right way round, so refuse it first.
+  if (IsRectEmpty(r)) return;
   const QRect wanted(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   const QRect area = wanted.intersected(backBuffer_.rect()).intersected(background_.rect());
   if (area.isEmpty()) return;

@@ -19,8 +19,8 @@ QColor ToQColor(TColor color);
 // which has the same metrics).
 QString FontFamilyFor(std::string_view name);
 
-// A font of `family` whose line height (QFontMetrics::height(), the character cell height)
-// is `cellHeight` pixels, or the largest below it when no size fits exactly.
+// A font of `family` whose character cell (QFontMetrics::height(): ascent plus descent) is
+// `cellHeight` pixels high, or the largest below it when no size fits exactly.
 QFont FontWithCellHeight(const QString& family, int32_t cellHeight, bool bold);
 
 class QtCanvas final : public Canvas {

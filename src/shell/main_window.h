@@ -44,6 +44,9 @@ class TPaintBox final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// The page the web-site menu item opens: the configured web page, else the README.
+QUrl DefaultHomePage();
+
 // Sets up the sound and returns the game's sound output. Throws std::exception whose what()
 // is the message shown to the player when there is no sound device to play on.
 using SoundSetUp = std::function<std::unique_ptr<SoundOutput>()>;
@@ -81,7 +84,7 @@ class TForm1 final : public QMainWindow, public GameHost {
   void RevealModeMenu();
 
   // Hooks for the options dialog: shown modally by "Options", and asked for the fighters'
-  // colours whenever this window becomes active.
+  // colours whenever this window becomes active. Neither is called while there is no game.
   std::function<void()> ShowOptionsDialog;
   std::function<void()> Activated;
 
