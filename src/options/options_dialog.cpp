@@ -22,7 +22,6 @@ namespace brawlix {
 
 namespace {
 
-constexpr int kGridRows = kOptionRows + 1;  // with the header row
 constexpr int kRowHeight = 16;
 
 QString Name(uint16_t code) {
