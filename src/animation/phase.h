@@ -66,7 +66,8 @@ class TPhaseLib {
 
   // Replaces the library with phases read from text (the phases.pos layout). Every name in
   // `required` must be present with at least one position. Throws PhaseTextError and leaves
-  // the library as it was when the text is not usable.
+  // the library as it was when the text is not usable. On success every earlier phase is
+  // gone, so pointers handed out before (a fighter's current phase) must be looked up again.
   void LoadFromText(std::string_view text, std::span<const std::string_view> required = {});
 
   TPhase* FindPhase(std::string_view name) const;

@@ -35,8 +35,8 @@ size_t ReadSection(std::span<const std::string_view> lines, size_t start, TPhase
   size_t next = start + 1;
   int numberLine = 0;
   for (;;) {
-    // A header must end in its column comment; without one the design's reader would run on
-    // into the next section or past the end of the text.
+    // A header must end in its column comment; reading on for one would swallow the next
+    // section's header or run past the end of the text.
     if (next >= lines.size() || lines[next] == "[phase]") {
       throw PhaseTextError(static_cast<int>(next < lines.size() ? next + 1 : start + 1),
                            "the header of the phase section at line " +

@@ -54,7 +54,7 @@ class Canvas {
 };
 
 // A canvas that draws nothing: the headless simulator's BackBuffer.
-class NullCanvas final : public Canvas {
+class NullCanvas : public Canvas {
  public:
   void SetPen(TColor, int32_t, PenStyle) override {}
   void SetBrush(TColor, BrushStyle) override {}

@@ -52,6 +52,7 @@ QFont FontWithCellHeight(const QString& family, int32_t cellHeight, bool bold) {
 
 QtCanvas::QtCanvas(const QImage& background)
     : background_(background),
+      backgroundPixels_(background.convertToFormat(QImage::Format_RGB32)),
       backBuffer_(kArenaWidth, kArenaHeight, QImage::Format_RGB32),
       pen_(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
       brushColor_(Qt::white),
@@ -143,7 +144,7 @@ void QtCanvas::RestoreRect(const TRect& r) {
   if (area.isEmpty()) return;
   const QPainter::CompositionMode mode = painter_.compositionMode();
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  painter_.drawImage(area.topLeft(), background_, area);
+  painter_.drawImage(area.topLeft(), backgroundPixels_, area);
   painter_.setCompositionMode(mode);
 }
 

@@ -25,8 +25,8 @@ QFont FontWithCellHeight(const QString& family, int32_t cellHeight, bool bold);
 
 class QtCanvas final : public Canvas {
  public:
-  // The BackBuffer starts as a copy of `background`, which must outlive the canvas and is
-  // never drawn on.
+  // The BackBuffer starts as a copy of `background`, which must outlive the canvas and never
+  // changes (erasing copies from a converted copy taken here).
   explicit QtCanvas(const QImage& background);
   ~QtCanvas() override;
   QtCanvas(const QtCanvas&) = delete;
@@ -51,6 +51,8 @@ class QtCanvas final : public Canvas {
 
  private:
   const QImage& background_;
+  // The Background in the BackBuffer's pixel format, so erasing is a plain copy of rows.
+  const QImage backgroundPixels_;
   QImage backBuffer_;
   QPainter painter_;
   QPen pen_;

@@ -10,13 +10,15 @@ constexpr uint32_t kFightAt = 2500;
 
 }  // namespace
 
-TGame::TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host)
+TGame::TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host,
+             std::string_view phaseText)
     : GameClock(clock),
       BackBuffer(backBuffer),
       Sound(sound),
       Host(host),
       Droplets(clock, backBuffer, Random) {
   ResetBackBuffer();
+  if (!phaseText.empty()) PhaseLib.LoadFromText(phaseText, kStateNames);
   Fighter1 = std::make_unique<TFighter>(*this, 1, kFighter1X, kGroundY, -1);
   Fighter2 = std::make_unique<TFighter>(*this, 2, kFighter2X, kGroundY, +1);
   PassTick = GameClock.TickCount();

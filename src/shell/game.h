@@ -53,8 +53,11 @@ inline constexpr int32_t kGroundY = 243;
 class TGame {
  public:
   // The start-up steps after the sound set-up: BackBuffer reset, state reset, droplets, phase
-  // library, both fighters, PassTick. `host` may be null (nothing is presented).
-  TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host = nullptr);
+  // library, both fighters, PassTick. `host` may be null (nothing is presented). A non-empty
+  // `phaseText` replaces the built-in library before the fighters look up their phases; it must
+  // hold every phase the fighters play (PhaseTextError otherwise).
+  TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host = nullptr,
+        std::string_view phaseText = {});
   ~TGame();
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;

@@ -51,9 +51,13 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 
 void TPaintBox::paintEvent(QPaintEvent*) {
   const QImage* image = Source ? Source() : nullptr;
-  // Without a BackBuffer (the sound set-up failed) there is nothing of the game to show.
-  if (image == nullptr) return;
   QPainter painter(this);
+  // Without a BackBuffer (the sound set-up failed) there is nothing of the game to show; the
+  // plain window colour keeps stale pixels off the screen.
+  if (image == nullptr) {
+    painter.fillRect(rect(), palette().window());
+    return;
+  }
   painter.drawImage(0, 0, *image);
 }
 
@@ -84,6 +88,8 @@ TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* pare
   // Watch the window's own events after the menu bar has started watching them, so this
   // filter sees Alt first and the menu bar never gets to act on it.
   installEventFilter(this);
+  // The window itself takes the keys, also when the editor's controls could take the focus.
+  setFocus();
   StartUp(initSound);
 }
 
@@ -176,6 +182,9 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     box->show();
+    // Nothing to fight with and nothing to set up: the window only shows the error.
+    start->setEnabled(false);
+    Options1->setEnabled(false);
     return;
   }
 
@@ -208,10 +217,12 @@ void TForm1::startClick() {
 }
 
 void TForm1::Options1Click() {
-  if (game_) game_->Paused = 1;
+  // The dialog sets up the fighters and the KeyTable: without a game there is nothing to set.
+  if (!game_) return;
+  game_->Paused = 1;
   if (ShowOptionsDialog) ShowOptionsDialog();
   // Closing the dialog always resumes, also when the game had been paused before.
-  if (game_) game_->Paused = 0;
+  game_->Paused = 0;
 }
 
 void TForm1::Visit1Click() {
@@ -242,22 +253,27 @@ void TForm1::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  // Alt is a key like any other here: it goes to the KeyTable and never opens the menu bar.
   const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Alt) {
-      if (type != QEvent::ShortcutOverride) GameKey(*key);
-      key->accept();
-      return true;
-    }
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) {
+    return QMainWindow::eventFilter(watched, event);
   }
-  return QMainWindow::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  // Alt is a key like any other here: it goes to the KeyTable and never opens the menu bar.
+  // Tab likewise, instead of moving the focus away from the arena.
+  const bool players =
+      key->key() == Qt::Key_Alt ||
+      (watched == this && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab));
+  if (!players) return QMainWindow::eventFilter(watched, event);
+  if (type != QEvent::ShortcutOverride) GameKey(*key);
+  key->accept();
+  return true;
 }
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Activated) Activated();
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  // The fighters take their colours from the options; without a game there are no fighters.
+  if (game_ && Activated) Activated();
 }
 
 }  // namespace brawlix

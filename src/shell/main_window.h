@@ -84,7 +84,7 @@ class TForm1 final : public QMainWindow, public GameHost {
   void RevealModeMenu();
 
   // Hooks for the options dialog: shown modally by "Options", and asked for the fighters'
-  // colours whenever this window becomes active.
+  // colours whenever this window becomes active. Neither is called while there is no game.
   std::function<void()> ShowOptionsDialog;
   std::function<void()> Activated;
 

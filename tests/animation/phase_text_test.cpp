@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,37 @@ TEST(PhaseReader, MalformedTextIsRefusedNamingTheLine) {
     }
     // A refused text leaves the library as it was.
     EXPECT_EQ(WritePhaseText(lib), before);
+  }
+}
+
+// Cut short anywhere or with any byte changed, a text is either read or refused with an error
+// that names one of its lines; nothing else may happen (the sanitizer build watches for reads
+// past the end).
+TEST(PhaseReader, DamagedTextIsEitherReadOrRefused) {
+  std::string original;
+  for (size_t i = 0; i < 26; ++i) original += std::string(PhaseText[i]) + "\r\n";  // 3 phases
+  const auto check = [](const std::string& text) {
+    const std::vector<std::string_view> lines = SplitPhaseLines(text);
+    try {
+      EXPECT_LE(ReadPhaseText(lines).size(), 3u);
+    } catch (const PhaseTextError& e) {
+      EXPECT_GE(e.Line(), 1) << e.what();
+      EXPECT_LE(e.Line(), static_cast<int>(lines.size())) << e.what();
+    }
+  };
+  for (size_t length = 0; length <= original.size(); ++length) {
+    SCOPED_TRACE("cut at " + std::to_string(length));
+    check(original.substr(0, length));
+  }
+  std::mt19937 random(20261212);
+  const char bytes[] = {'\0', '\n', '\r', ' ', '-', '+', '(', ')', ',', '=', ';', '[', 'x', '9'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = original;
+    for (int changes = 1 + round % 3; changes > 0; --changes) {
+      text[random() % text.size()] = bytes[random() % sizeof bytes];
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    check(text);
   }
 }
 
