@@ -129,9 +129,14 @@ class FightTest : public ::testing::Test {
  protected:
   static constexpr uint32_t kStart = 1'000'000;
 
-  explicit FightTest(uint32_t start = kStart) : Clock(start, TimeOfDay{12, 0, 0, 0}) {}
+  // With `builtInPhases` the fighters play the library as the program ships it; otherwise
+  // with the plain test phases below, whose timing and reach the tests control.
+  explicit FightTest(uint32_t start = kStart, bool builtInPhases = false)
+      : Clock(start, TimeOfDay{12, 0, 0, 0}), builtIn_(builtInPhases) {}
 
   void SetUp() override {
+    BindKeys();
+    if (builtIn_) return;
     auto& lib = Game.PhaseLib;
     for (std::string_view name : kStateNames) SetPhaseData(lib, name, Poses(2, 100));
     SetPhaseData(lib, "MoveLeft", Poses(4, 80));
@@ -143,12 +148,15 @@ class FightTest : public ::testing::Test {
     SetPhaseData(lib, "CickBodyDrop1", Poses(8, 50));
     // A punch whose left hand reaches the head of an opponent standing at the start places.
     SetPhaseData(lib, "PunchLeft", {Pose(50), Pose(50, {{kHand1, {-69, 77}}}), Pose(50)});
+    F1().SetState(BasicPos);
+    F2().SetState(BasicPos);
+  }
+
+  void BindKeys() {
     for (int p = 0; p < kKeyEntries; ++p) {
       Game.KeyTable[0][static_cast<size_t>(p)].KeyCode = static_cast<uint16_t>(KeyCode(1, p));
       Game.KeyTable[1][static_cast<size_t>(p)].KeyCode = static_cast<uint16_t>(KeyCode(2, p));
     }
-    F1().SetState(BasicPos);
-    F2().SetState(BasicPos);
   }
 
   TFighter& F1() { return *Game.Fighter1; }
@@ -176,11 +184,64 @@ class FightTest : public ::testing::Test {
     return f.State == state;
   }
 
+  // Fighter 1 punches, key up and down again after each punch, until fighter 2's health is
+  // gone; then the fall, the celebration and "New fight!" enabled again.
+  void PlayToTheEnd(int expectedPunches) {
+    Down(1, KeyPunchLeft);
+    for (int i = 0; i < 5000 && F2().Health > 0; ++i) {
+      Pass(10);
+      if (F1().State == BasicPos && F1().HasBits(LatchPunch)) {
+        Up(1, KeyPunchLeft);
+        Pass(10);
+        Down(1, KeyPunchLeft);
+      }
+    }
+    Up(1, KeyPunchLeft);
+    ASSERT_EQ(F2().Health, 0);
+    EXPECT_EQ(Sound.Count(1, "cick2"), expectedPunches);
+    EXPECT_FALSE(Game.StartEnabled);
+    Pass(1);
+    EXPECT_EQ(Game.FightState, FightOver);
+
+    // The loser falls only from "BasicPos", once its damage phase is over.
+    bool fell = false, fellFromElsewhere = false;
+    for (int i = 0; i < 5000 && Game.FightState != NoFight; ++i) {
+      const uint8_t before = F2().State;
+      Pass(10);
+      if (F2().State == LooserDrop && before != LooserDrop) {
+        fell = true;
+        fellFromElsewhere |= before != BasicPos;
+      }
+      EXPECT_FALSE(Game.NewFight());
+    }
+    EXPECT_TRUE(fell);
+    EXPECT_FALSE(fellFromElsewhere);
+    EXPECT_EQ(F2().State, LooserLie);
+    EXPECT_EQ(F1().State, WinnerPhaseEnd);
+    EXPECT_EQ(Sound.Count(2, "drop"), 1);
+    EXPECT_EQ(Game.FightState, NoFight);
+    EXPECT_FALSE(Game.StartEnabled);
+    Pass(10);
+    EXPECT_TRUE(Game.StartEnabled);
+    EXPECT_EQ(Host.StartEnabledCalls.back(), true);
+    // The poses stay until the next fight, which starts afresh.
+    for (int i = 0; i < 20; ++i) Pass(10);
+    EXPECT_EQ(F2().State, LooserLie);
+    EXPECT_EQ(F1().State, WinnerPhaseEnd);
+    ASSERT_TRUE(Game.NewFight());
+    EXPECT_EQ(F2().Health, 100);
+    EXPECT_EQ(F2().State, BasicPos);
+    EXPECT_EQ(F1().BaseX, kFighter1X);
+  }
+
   ManualClock Clock;
   RecordingCanvas Canvas;
   RecordingSound Sound;
   RecordingHost Host;
   TGame Game{Clock, Canvas, Sound, &Host};
+
+ private:
+  bool builtIn_;
 };
 
 }  // namespace brawlix::testing

@@ -12,17 +12,15 @@ TEST_F(DrawTest, FighterOneDrawsHeadFiveStrokesBarFrameAndLabel) {
   Canvas.Calls.clear();
   F1().Draw();
   const std::string c = std::to_string(0x123456);
-  const Calls expected = {
-      "Pen " + c + " 8 solid", "Brush " + c + " solid",
-      // Facing right, the pose is mirrored around BaseX 265.
-      "Ellipse 260 160 272 172",
-      "MoveTo 264 179", "LineTo 263 210",                     // body
-      "MoveTo 264 179", "LineTo 270 201", "LineTo 281 198",   // left arm
-      "MoveTo 264 179", "LineTo 253 195", "LineTo 260 204",   // right arm
-      "MoveTo 263 210", "LineTo 272 225", "LineTo 278 243",   // left leg
-      "MoveTo 263 210", "LineTo 259 226", "LineTo 253 243",   // right leg
-      "Brush " + c + " solid", "Fill 10 20 140 33", "Frame 8 18 142 35",
-      "Font Arial 14 255 bold", "Brush " + c + " clear", "Text 10 5 Player 1"};
+  const Calls expected = {"Pen " + c + " 8 solid", "Brush " + c + " solid",
+                          // Facing right, the pose is mirrored around BaseX 265.
+                          "Ellipse 260 160 272 172", "MoveTo 264 179", "LineTo 263 210",  // body
+                          "MoveTo 264 179", "LineTo 270 201", "LineTo 281 198",  // left arm
+                          "MoveTo 264 179", "LineTo 253 195", "LineTo 260 204",  // right arm
+                          "MoveTo 263 210", "LineTo 272 225", "LineTo 278 243",  // left leg
+                          "MoveTo 263 210", "LineTo 259 226", "LineTo 253 243",  // right leg
+                          "Brush " + c + " solid", "Fill 10 20 140 33", "Frame 8 18 142 35",
+                          "Font Arial 14 255 bold", "Brush " + c + " clear", "Text 10 5 Player 1"};
   EXPECT_EQ(Canvas.Calls, expected);
 }
 
@@ -31,7 +29,7 @@ TEST_F(DrawTest, FacingLeftDrawsNegativeKnotXLeftOfTheBase) {
   F2().Draw();  // base 335, Direction +1
   ASSERT_GE(Canvas.Calls.size(), 6u);
   EXPECT_EQ(Canvas.Calls[2], "Ellipse 328 160 340 172");
-  EXPECT_EQ(Canvas.Calls[6], "LineTo 330 201");  // left elbow x -5
+  EXPECT_EQ(Canvas.Calls[6], "LineTo 330 201");           // left elbow x -5
   EXPECT_EQ(Canvas.Calls.back(), "Text 534 5 Player 2");  // ends at 590 with 8 * 7 px
   EXPECT_NE(std::find(Canvas.Calls.begin(), Canvas.Calls.end(), "Frame 458 18 592 35"),
             Canvas.Calls.end());
@@ -145,9 +143,12 @@ TEST_F(DrawTest, KnotTrackFollowsTheStoredPositions) {
   f.DrawKnotTrack(kFoot1);
   const Calls expected = {"Pen " + std::to_string(kYellow) + " 1 solid",
                           "Brush " + std::to_string(kYellow) + " clear",
-                          "MoveTo 335 243", "Ellipse 333 241 337 245",
-                          "LineTo 325 238", "Ellipse 323 236 327 240",
-                          "LineTo 315 243", "Ellipse 313 241 317 245"};
+                          "MoveTo 335 243",
+                          "Ellipse 333 241 337 245",
+                          "LineTo 325 238",
+                          "Ellipse 323 236 327 240",
+                          "LineTo 315 243",
+                          "Ellipse 313 241 317 245"};
   EXPECT_EQ(Canvas.Calls, expected);
   Canvas.Calls.clear();
   f.DrawKnotTrack(11);

@@ -62,7 +62,7 @@ TEST_F(PlaybackTest, OnePositionPhaseWrapsAtEveryStep) {
 
 TEST_F(PlaybackTest, ClockKeepsRunningAcrossTheTickCountWrap) {
   TFighter& f = F1();
-  f.PosStart = 0xFFFFFF00u;  // 256 ms before the wrap
+  f.PosStart = 0xFFFFFF00u;      // 256 ms before the wrap
   Clock.Set(0xFFFFFF00u + 300);  // 44 after it
   f.StepPositionClock();
   EXPECT_FALSE(f.PosAdvanced);
