@@ -10,10 +10,10 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 0
 fi
 
-build="$PWD/build/package"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DBRAWLIX_BUILD_TESTS=OFF -DBRAWLIX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target brawlix brawlix-sim
+# The release preset installs under /usr, as the package does.
+build="$PWD/build/release"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target brawlix brawlix-sim
 rm -f "$build"/brawlix_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/brawlix_*.deb)
@@ -23,15 +23,19 @@ dpkg-deb -f "$deb" Depends
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq brawlix >/dev/null || true' EXIT
 
+fail() {
+  echo "package test: $*"
+  exit 1
+}
 for f in /usr/bin/brawlix /usr/bin/brawlix-sim /usr/bin/brawlix-launcher; do
-  test -x "$f" || { echo "missing $f"; exit 1; }
+  test -x "$f" || fail "missing $f"
 done
 desktop=/usr/share/applications/brawlix.desktop
-grep -qx 'Type=Application' "$desktop"
-grep -qx 'Name=Brawlix' "$desktop"
-grep -qx 'Categories=Game;ActionGame;' "$desktop"
-test -f /usr/share/icons/hicolor/scalable/apps/brawlix.svg
-test -f /usr/share/doc/brawlix/README.md
+for line in 'Type=Application' 'Name=Brawlix' 'Categories=Game;ActionGame;'; do
+  grep -qx "$line" "$desktop" || fail "$desktop lacks $line"
+done
+test -f /usr/share/icons/hicolor/scalable/apps/brawlix.svg || fail "no icon"
+test -f /usr/share/doc/brawlix/README.md || fail "no README in the documentation folder"
 
 user=brawlix-player
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/sh "$user"
@@ -52,15 +56,19 @@ if ! runuser -u "$user" -- env -i HOME="$home" PATH=/usr/local/bin:/usr/bin:/bin
       done
       sleep 2
       kill \$game 2>/dev/null
-      wait \$game 2>/dev/null
+      # A closing session sends SIGTERM: the game must stop on it.
+      stopped=''
+      for i in \$(seq 1 50); do
+        if ! kill -0 \$game 2>/dev/null; then stopped=yes; break; fi
+        sleep 0.1
+      done
+      [ -n \"\$stopped\" ] || { kill -9 \$game; echo 'the game ignored SIGTERM'; exit 1; }
       [ -n \"\$found\" ]"; then
-  echo "package test: the installed game's window did not appear"
-  exit 1
+  fail "the installed game's window did not appear"
 fi
 
 options="$home/.local/share/brawlix/options.dat"
 if [ "$(stat -c %s "$options" 2>/dev/null)" != 100 ]; then
-  echo "package test: no 100-byte options.dat in $home/.local/share/brawlix"
-  exit 1
+  fail "no 100-byte options.dat in $home/.local/share/brawlix"
 fi
 echo "package test: installed game started, window shown, options.dat written to the data folder"

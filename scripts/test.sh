@@ -14,3 +14,9 @@ ctest --preset release -j "$jobs"
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
+
+# libFuzzer targets, each for a bounded time.
+./scripts/fuzz.sh
+
+# The Debian package, installed and started as a player would (needs root; skipped otherwise).
+./scripts/package-test.sh

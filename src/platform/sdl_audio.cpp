@@ -181,6 +181,9 @@ class SdlDevice final : public AudioDevice {
 
 SdlAudio::SdlAudio() {
   QuietStderr quiet;
+  // SDL would turn SIGINT and SIGTERM into quit events nobody reads here, and the game could
+  // then no longer be stopped by a signal (a session ending, a kill): leave them to the system.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why_ = std::string("no audio output: ") + SDL_GetError();
     return;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -63,6 +65,15 @@ class SdlDummy : public ::testing::Test {
   std::unique_ptr<SdlAudio> audio_;
   std::unique_ptr<TSound> sound_;
 };
+
+// SDL's own handlers would swallow SIGTERM and SIGINT, leaving a game that no signal stops.
+TEST_F(SdlDummy, LeavesTheTerminationSignalsToTheSystem) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << signal;
+  }
+}
 
 TEST_F(SdlDummy, MixerRunsAtFiveKilohertzEightBitMono) {
   int rate = 0, channels = 0;
