@@ -134,6 +134,18 @@ void QtCanvas::SetBrush(TColor color, BrushStyle style) {
 template <typename Paint>
 void QtCanvas::DrawShape(uint64_t key, QSize size, QPoint origin, QPoint anchor,
                          const QBrush& brush, Paint paint) {
+  // Where the shape's picture would land. Wholly outside, nothing shows. Partly outside,
+  // QPainter clips the shape before rasterising it, which moves a pixel here and there (thin
+  // steep lines most): paint it directly then, as every shape was once.
+  const int64_t left = int64_t{anchor.x()} - origin.x(), top = int64_t{anchor.y()} - origin.y();
+  const int64_t right = left + size.width(), bottom = top + size.height();
+  if (right <= 0 || bottom <= 0 || left >= backBuffer_.width() || top >= backBuffer_.height()) {
+    return;
+  }
+  if (left < 0 || top < 0 || right > backBuffer_.width() || bottom > backBuffer_.height()) {
+    PaintDirectly(brush, [&](QPainter& painter) { paint(painter, anchor); });
+    return;
+  }
   auto found = shapes_.find(key);
   if (found == shapes_.end()) {
     if (shapes_.size() >= kMaxShapes) shapes_.clear();
