@@ -30,9 +30,9 @@ constexpr QRgb kPenMark = 0xFFFF0000;
 constexpr QRgb kBrushMark = 0xFF0000FF;
 
 // Packs a shape's kind, pen and two signed extents of up to kMaxShapeSide into a key.
-uint64_t ShapeKey(uint64_t kind, const QPen& pen, bool brush, int32_t a, int32_t b) {
-  const bool penShown = pen.style() != Qt::NoPen;
-  const auto width = static_cast<uint64_t>(penShown ? pen.width() & 0xFFFF : 0);
+uint64_t ShapeKey(uint64_t kind, bool penShown, int32_t penWidth, bool brush, int32_t a,
+                  int32_t b) {
+  const auto width = static_cast<uint64_t>(penShown ? penWidth & 0xFFFF : 0);
   const auto ua = static_cast<uint64_t>(a + 0x8000) & 0xFFFF;
   const auto ub = static_cast<uint64_t>(b + 0x8000) & 0xFFFF;
   return kind << 60 | static_cast<uint64_t>(penShown) << 59 | static_cast<uint64_t>(brush) << 58 |
@@ -61,11 +61,9 @@ QtCanvas::Runs RunsOf(const QImage& picture, QPoint origin) {
   return runs;
 }
 
-QPainter& SetUp(QPainter& painter, const QPen& pen, const QBrush& brush) {
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(pen);
-  painter.setBrush(brush);
-  return painter;
+QRgb ToRgb(TColor color) {
+  return qRgb(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+              static_cast<int>((color >> 16) & 0xFF));
 }
 
 }  // namespace
@@ -110,9 +108,9 @@ QtCanvas::QtCanvas(const QImage& background)
     : background_(background),
       backgroundPixels_(background.convertToFormat(QImage::Format_RGB32)),
       backBuffer_(kArenaWidth, kArenaHeight, QImage::Format_RGB32),
-      pen_(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
-      brushColor_(Qt::white),
-      fontColor_(Qt::black) {
+      penColor_(qRgb(0, 0, 0)),
+      brushColor_(qRgb(255, 255, 255)),
+      fontColor_(qRgb(0, 0, 0)) {
   SetFont("Arial", 16, kBlack, false);
   backBuffer_.fill(Qt::black);
   RestoreRect({0, 0, kArenaWidth, kArenaHeight});
@@ -121,19 +119,25 @@ QtCanvas::QtCanvas(const QImage& background)
 QtCanvas::~QtCanvas() = default;
 
 void QtCanvas::SetPen(TColor color, int32_t width, PenStyle style) {
-  pen_.setColor(ToQColor(color));
-  pen_.setWidth(std::max(1, width));
-  pen_.setStyle(style == PenStyle::Clear ? Qt::NoPen : Qt::SolidLine);
+  penColor_ = ToRgb(color);
+  penWidth_ = std::max(1, width);
+  penShown_ = style == PenStyle::Solid;
 }
 
 void QtCanvas::SetBrush(TColor color, BrushStyle style) {
-  brushColor_ = ToQColor(color);
-  brushStyle_ = style;
+  brushColor_ = ToRgb(color);
+  brushShown_ = style == BrushStyle::Solid;
+}
+
+void QtCanvas::SetUp(QPainter& painter, QRgb penColor, QRgb brushColor) const {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor::fromRgba(penColor), penWidth_, penShown_ ? Qt::SolidLine : Qt::NoPen,
+                      Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(brushShown_ ? QBrush(QColor::fromRgba(brushColor)) : QBrush(Qt::NoBrush));
 }
 
 template <typename Paint>
-void QtCanvas::DrawShape(uint64_t key, QSize size, QPoint origin, QPoint anchor,
-                         const QBrush& brush, Paint paint) {
+void QtCanvas::DrawShape(uint64_t key, QSize size, QPoint origin, QPoint anchor, Paint paint) {
   // Where the shape's picture would land. Wholly outside, nothing shows. Partly outside,
   // QPainter clips the shape before rasterising it, which moves a pixel here and there (thin
   // steep lines most): paint it directly then, as every shape was once.
@@ -143,31 +147,33 @@ void QtCanvas::DrawShape(uint64_t key, QSize size, QPoint origin, QPoint anchor,
     return;
   }
   if (left < 0 || top < 0 || right > backBuffer_.width() || bottom > backBuffer_.height()) {
-    PaintDirectly(brush, [&](QPainter& painter) { paint(painter, anchor); });
+    PaintDirectly([&](QPainter& painter) { paint(painter, anchor); });
     return;
   }
   auto found = shapes_.find(key);
-  if (found == shapes_.end()) {
-    if (shapes_.size() >= kMaxShapes) shapes_.clear();
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    {
-      QPen markPen = pen_;
-      markPen.setColor(QColor::fromRgba(kPenMark));
-      const QBrush markBrush =
-          brush.style() == Qt::NoBrush ? QBrush(Qt::NoBrush) : QBrush(QColor::fromRgba(kBrushMark));
-      QPainter painter(&picture);
-      paint(SetUp(painter, markPen, markBrush), origin);
-    }
-    found = shapes_.emplace(key, RunsOf(picture, origin)).first;
-  }
-  Stamp(found->second, anchor.x(), anchor.y(), pen_.color().rgb(), brushColor_.rgb());
+  if (found == shapes_.end()) found = RasteriseShape(key, size, origin, paint);
+  Stamp(found->second, anchor.x(), anchor.y(), penColor_, brushColor_);
 }
 
 template <typename Paint>
-void QtCanvas::PaintDirectly(const QBrush& brush, Paint paint) {
+QtCanvas::ShapeMap::iterator QtCanvas::RasteriseShape(uint64_t key, QSize size, QPoint origin,
+                                                      Paint paint) {
+  if (shapes_.size() >= kMaxShapes) shapes_.clear();
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    SetUp(painter, kPenMark, kBrushMark);
+    paint(painter, origin);
+  }
+  return shapes_.emplace(key, RunsOf(picture, origin)).first;
+}
+
+template <typename Paint>
+void QtCanvas::PaintDirectly(Paint paint) {
   QPainter painter(&backBuffer_);
-  paint(SetUp(painter, pen_, brush));
+  SetUp(painter, penColor_, brushColor_);
+  paint(painter);
 }
 
 void QtCanvas::Stamp(const Runs& runs, int32_t x, int32_t y, QRgb penColor, QRgb brushColor) {
@@ -188,10 +194,7 @@ void QtCanvas::Stamp(const Runs& runs, int32_t x, int32_t y, QRgb penColor, QRgb
 }
 
 void QtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const bool penShown = pen_.style() != Qt::NoPen;
-  const bool brushShown = brushStyle_ == BrushStyle::Solid;
-  if (!penShown && !brushShown) return;
-  const QBrush brush = brushShown ? QBrush(brushColor_) : QBrush(Qt::NoBrush);
+  if (!penShown_ && !brushShown_) return;
   // The box's right and bottom lie outside it; the outline's centre runs half a pixel inside
   // the box, so a one-pixel outline covers exactly the box's border pixels.
   const int64_t w = std::max<int64_t>(0, int64_t{x2} - x1 - 1);
@@ -199,14 +202,14 @@ void QtCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   const auto paintAt = [w, h](QPainter& painter, double x, double y) {
     painter.drawEllipse(QRectF(x + 0.5, y + 0.5, static_cast<double>(w), static_cast<double>(h)));
   };
-  const int pad = (penShown ? pen_.width() / 2 : 0) + 3;
+  const int pad = (penShown_ ? penWidth_ / 2 : 0) + 3;
   if (std::max(w, h) + 2 * pad + 2 > kMaxShapeSide) {
-    PaintDirectly(brush, [&](QPainter& painter) { paintAt(painter, x1, y1); });
+    PaintDirectly([&](QPainter& painter) { paintAt(painter, x1, y1); });
     return;
   }
   const auto cw = static_cast<int32_t>(w), ch = static_cast<int32_t>(h);
-  DrawShape(ShapeKey(kEllipseShape, pen_, brushShown, cw, ch),
-            QSize(cw + 2 * pad + 2, ch + 2 * pad + 2), QPoint(pad, pad), QPoint(x1, y1), brush,
+  DrawShape(ShapeKey(kEllipseShape, penShown_, penWidth_, brushShown_, cw, ch),
+            QSize(cw + 2 * pad + 2, ch + 2 * pad + 2), QPoint(pad, pad), QPoint(x1, y1),
             [&](QPainter& painter, QPoint at) { paintAt(painter, at.x(), at.y()); });
 }
 
@@ -218,18 +221,19 @@ void QtCanvas::LineTo(int32_t x, int32_t y) {
   const QPoint from = penPos_;
   const QPoint to(x, y);
   penPos_ = to;
-  if (pen_.style() == Qt::NoPen) return;
+  if (!penShown_) return;
   const int64_t dx = int64_t{x} - from.x(), dy = int64_t{y} - from.y();
-  const int pad = pen_.width() / 2 + 3;
+  const int pad = penWidth_ / 2 + 3;
   if (std::max(std::abs(dx), std::abs(dy)) + 2 * pad + 1 > kMaxShapeSide) {
-    PaintDirectly(QBrush(Qt::NoBrush), [&](QPainter& painter) { painter.drawLine(from, to); });
+    PaintDirectly([&](QPainter& painter) { painter.drawLine(from, to); });
     return;
   }
+  // A line draws no interior: the brush is left out of its key, and its picture.
   const auto sdx = static_cast<int32_t>(dx), sdy = static_cast<int32_t>(dy);
   DrawShape(
-      ShapeKey(kLineShape, pen_, false, sdx, sdy),
+      ShapeKey(kLineShape, true, penWidth_, false, sdx, sdy),
       QSize(std::abs(sdx) + 2 * pad + 1, std::abs(sdy) + 2 * pad + 1),
-      QPoint(pad + std::max(0, -sdx), pad + std::max(0, -sdy)), from, QBrush(Qt::NoBrush),
+      QPoint(pad + std::max(0, -sdx), pad + std::max(0, -sdy)), from,
       [sdx, sdy](QPainter& painter, QPoint at) { painter.drawLine(at, at + QPoint(sdx, sdy)); });
 }
 
@@ -238,7 +242,7 @@ void QtCanvas::FillRect(const TRect& r) {
   const QRect area =
       QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).intersected(backBuffer_.rect());
   if (area.isEmpty()) return;
-  const QRgb color = brushColor_.rgb();
+  const QRgb color = brushColor_;
   uchar* bits = backBuffer_.bits();
   const qsizetype stride = backBuffer_.bytesPerLine();
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -256,26 +260,42 @@ void QtCanvas::FrameRect(const TRect& r) {
 }
 
 void QtCanvas::SetFont(std::string_view name, int32_t height, TColor color, bool bold) {
-  fontColor_ = ToQColor(color);
+  fontColor_ = ToRgb(color);
+  // The fighters ask for the same font every pass.
+  if (fontEntry_ != nullptr && fontEntry_->Name == name && fontEntry_->Height == height &&
+      fontEntry_->Bold == bold) {
+    return;
+  }
   auto key = std::make_tuple(std::string(name), height, bold);
   auto found = fonts_.find(key);
   if (found == fonts_.end()) {
-    auto entry = std::make_unique<FontEntry>();
-    entry->Font = FontWithCellHeight(FontFamilyFor(name), height, bold);
-    entry->Ascent = QFontMetrics(entry->Font).ascent();
-    found = fonts_.emplace(std::move(key), std::move(entry)).first;
+    found = fonts_.emplace(std::move(key), LoadFont(name, height, bold)).first;
   }
   fontEntry_ = found->second.get();
   font_ = fontEntry_->Font;
 }
 
+std::unique_ptr<QtCanvas::FontEntry> QtCanvas::LoadFont(std::string_view name, int32_t height,
+                                                        bool bold) {
+  auto entry = std::make_unique<FontEntry>();
+  entry->Name = name;
+  entry->Height = height;
+  entry->Bold = bold;
+  entry->Font = FontWithCellHeight(FontFamilyFor(name), height, bold);
+  entry->Ascent = QFontMetrics(entry->Font).ascent();
+  return entry;
+}
+
 const QtCanvas::TextImage& QtCanvas::TextOf(std::string_view text) {
   auto& texts = fontEntry_->Texts;
-  const std::string key(text);
+  std::string key(text);
   auto found = texts.find(key);
   if (found != texts.end()) return found->second;
   if (texts.size() >= kMaxTextsPerFont) texts.clear();
+  return texts.emplace(std::move(key), RasteriseText(text)).first->second;
+}
 
+QtCanvas::TextImage QtCanvas::RasteriseText(std::string_view text) const {
   const QString string = ToQString(text);
   const QFontMetrics metrics(font_);
   TextImage image;
@@ -294,13 +314,12 @@ const QtCanvas::TextImage& QtCanvas::TextOf(std::string_view text) {
     painter.drawText(QPoint(pad, pad + fontEntry_->Ascent), string);
   }
   image.Ink = RunsOf(picture, QPoint(pad, pad));
-  return texts.emplace(key, std::move(image)).first->second;
+  return image;
 }
 
 void QtCanvas::TextOut(int32_t x, int32_t y, std::string_view text) {
   // No background box: only the glyphs are drawn, in the font colour, whatever the pen.
-  const QRgb color = fontColor_.rgb();
-  Stamp(TextOf(text).Ink, x, y, color, color);
+  Stamp(TextOf(text).Ink, x, y, fontColor_, fontColor_);
 }
 
 int32_t QtCanvas::TextWidth(std::string_view text) {

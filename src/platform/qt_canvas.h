@@ -78,6 +78,9 @@ class QtCanvas final : public Canvas {
     int32_t Width = 0;
   };
   struct FontEntry {
+    std::string Name;
+    int32_t Height = 0;
+    bool Bold = false;
     QFont Font;
     int32_t Ascent = 0;
     std::unordered_map<std::string, TextImage> Texts;
@@ -89,27 +92,34 @@ class QtCanvas final : public Canvas {
   // a painter and the anchor's place) rasterises it in a picture of `size` with the anchor at
   // `origin`.
   template <typename Paint>
-  void DrawShape(uint64_t key, QSize size, QPoint origin, QPoint anchor, const QBrush& brush,
-                 Paint paint);
-  // Paints straight into the BackBuffer, for shapes too large to keep.
+  void DrawShape(uint64_t key, QSize size, QPoint origin, QPoint anchor, Paint paint);
+  using ShapeMap = std::unordered_map<uint64_t, Runs>;
   template <typename Paint>
-  void PaintDirectly(const QBrush& brush, Paint paint);
+  ShapeMap::iterator RasteriseShape(uint64_t key, QSize size, QPoint origin, Paint paint);
+  // Paints straight into the BackBuffer, for shapes too large to keep or clipped by its edge.
+  template <typename Paint>
+  void PaintDirectly(Paint paint);
+  // A painter set up with the pen and brush, in the colours given.
+  void SetUp(QPainter& painter, QRgb penColor, QRgb brushColor) const;
   void Stamp(const Runs& runs, int32_t x, int32_t y, QRgb penColor, QRgb brushColor);
-  FontEntry& CurrentFont();
+  static std::unique_ptr<FontEntry> LoadFont(std::string_view name, int32_t height, bool bold);
   const TextImage& TextOf(std::string_view text);
+  TextImage RasteriseText(std::string_view text) const;
 
   const QImage& background_;
   // The Background in the BackBuffer's pixel format, so erasing is a plain copy of rows.
   const QImage backgroundPixels_;
   QImage backBuffer_;
-  QPen pen_;
-  QColor brushColor_;
-  BrushStyle brushStyle_ = BrushStyle::Solid;
+  QRgb penColor_;
+  int32_t penWidth_ = 1;
+  bool penShown_ = true;
+  QRgb brushColor_;
+  bool brushShown_ = true;
   QFont font_;
-  QColor fontColor_;
+  QRgb fontColor_;
   QPoint penPos_;
   // Shapes by their size and pen, whatever their colour and place.
-  std::unordered_map<uint64_t, Runs> shapes_;
+  ShapeMap shapes_;
   // Fonts by name, cell height and weight; each with its measured and rasterised texts.
   std::map<std::tuple<std::string, int32_t, bool>, std::unique_ptr<FontEntry>> fonts_;
   FontEntry* fontEntry_ = nullptr;
