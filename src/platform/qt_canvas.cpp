@@ -40,6 +40,8 @@ uint64_t ShapeKey(uint64_t kind, bool penShown, int32_t penWidth, bool brush, in
 }
 
 // The opaque pixels of a picture as runs on each row, relative to `origin`.
+using Run = QtCanvas::Run;
+
 QtCanvas::Runs RunsOf(const QImage& picture, QPoint origin) {
   QtCanvas::Runs runs;
   for (int y = 0; y < picture.height(); ++y) {
@@ -55,7 +57,14 @@ QtCanvas::Runs RunsOf(const QImage& picture, QPoint origin) {
       while (x < picture.width() && qAlpha(row[x]) != 0 && (qRed(row[x]) > qBlue(row[x])) == pen) {
         ++x;
       }
-      runs.push_back({y - origin.y(), start - origin.x(), x - origin.x(), pen});
+      const Run run{y - origin.y(), start - origin.x(), x - origin.x(), pen};
+      if (runs.List.empty()) {
+        runs.Left = run.X0, runs.Top = run.Dy, runs.Right = run.X1, runs.Bottom = run.Dy + 1;
+      }
+      runs.Left = std::min(runs.Left, run.X0);
+      runs.Right = std::max(runs.Right, run.X1);
+      runs.Bottom = run.Dy + 1;
+      runs.List.push_back(run);
     }
   }
   return runs;
@@ -138,26 +147,31 @@ void QtCanvas::SetUp(QPainter& painter, QRgb penColor, QRgb brushColor) const {
 
 template <typename Paint>
 void QtCanvas::DrawShape(uint64_t key, QSize size, QPoint origin, QPoint anchor, Paint paint) {
-  // Where the shape's picture would land. Wholly outside, nothing shows. Partly outside,
-  // QPainter clips the shape before rasterising it, which moves a pixel here and there (thin
-  // steep lines most): paint it directly then, as every shape was once.
-  const int64_t left = int64_t{anchor.x()} - origin.x(), top = int64_t{anchor.y()} - origin.y();
-  const int64_t right = left + size.width(), bottom = top + size.height();
-  if (right <= 0 || bottom <= 0 || left >= backBuffer_.width() || top >= backBuffer_.height()) {
+  auto found = shapes_.find(key);
+  if (found == shapes_.end()) found = RasteriseShape(key, size, origin, paint);
+  const Runs& runs = found->second;
+  // Where the shape lands. Wholly outside, nothing shows. Partly outside, QPainter clips the
+  // shape before rasterising it, which moves a pixel here and there (thin steep lines most):
+  // paint it directly then, as every shape was once.
+  const int64_t left = int64_t{anchor.x()} + runs.Left, top = int64_t{anchor.y()} + runs.Top;
+  const int64_t right = int64_t{anchor.x()} + runs.Right;
+  const int64_t bottom = int64_t{anchor.y()} + runs.Bottom;
+  if (runs.List.empty() || right <= 0 || bottom <= 0 || left >= backBuffer_.width() ||
+      top >= backBuffer_.height()) {
     return;
   }
   if (left < 0 || top < 0 || right > backBuffer_.width() || bottom > backBuffer_.height()) {
     PaintDirectly([&](QPainter& painter) { paint(painter, anchor); });
     return;
   }
-  auto found = shapes_.find(key);
-  if (found == shapes_.end()) found = RasteriseShape(key, size, origin, paint);
-  Stamp(found->second, anchor.x(), anchor.y(), penColor_, brushColor_);
+  Stamp(runs, anchor.x(), anchor.y(), penColor_, brushColor_);
 }
 
+// Out of line: it runs once per shape, the stamps every pass.
 template <typename Paint>
-QtCanvas::ShapeMap::iterator QtCanvas::RasteriseShape(uint64_t key, QSize size, QPoint origin,
-                                                      Paint paint) {
+[[gnu::noinline]] QtCanvas::ShapeMap::iterator QtCanvas::RasteriseShape(uint64_t key, QSize size,
+                                                                        QPoint origin,
+                                                                        Paint paint) {
   if (shapes_.size() >= kMaxShapes) shapes_.clear();
   QImage picture(size, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::transparent);
@@ -170,7 +184,7 @@ QtCanvas::ShapeMap::iterator QtCanvas::RasteriseShape(uint64_t key, QSize size, 
 }
 
 template <typename Paint>
-void QtCanvas::PaintDirectly(Paint paint) {
+[[gnu::noinline]] void QtCanvas::PaintDirectly(Paint paint) {
   QPainter painter(&backBuffer_);
   SetUp(painter, penColor_, brushColor_);
   paint(painter);
@@ -182,7 +196,7 @@ void QtCanvas::Stamp(const Runs& runs, int32_t x, int32_t y, QRgb penColor, QRgb
   const int64_t width = backBuffer_.width(), height = backBuffer_.height();
   uchar* bits = backBuffer_.bits();
   const qsizetype stride = backBuffer_.bytesPerLine();
-  for (const Run& run : runs) {
+  for (const Run& run : runs.List) {
     const int64_t row = int64_t{y} + run.Dy;
     if (row < 0 || row >= height) continue;
     const int64_t from = std::max<int64_t>(0, int64_t{x} + run.X0);

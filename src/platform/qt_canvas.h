@@ -70,7 +70,11 @@ class QtCanvas final : public Canvas {
     int32_t X1;
     bool Pen;  // outline pixel (pen colour) rather than interior (brush colour)
   };
-  using Runs = std::vector<Run>;
+  struct Runs {
+    std::vector<Run> List;
+    // Where the runs lie around the anchor, right and bottom exclusive; empty without runs.
+    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
 
  private:
   struct TextImage {
