@@ -5,8 +5,8 @@
 // two labels) at other places. QPainter's wide-pen stroker costs tens of microseconds per
 // shape, so each shape is rasterised by QPainter once, kept as runs of pen and brush pixels,
 // and stamped into the BackBuffer wherever it is drawn next. Drawing is aliased, so a stamped
-// shape has exactly the pixels QPainter gives it at that place; shapes too large to keep are
-// painted directly.
+// shape has the pixels QPainter gives it at that place; shapes too large to keep, or cut by
+// the BackBuffer's edge, are painted directly.
 #pragma once
 
 #include <QColor>
@@ -63,7 +63,7 @@ class QtCanvas final : public Canvas {
   const QImage& Background() const { return background_; }
   const QFont& Font() const { return font_; }
 
-  // Runs of one kind of pixel on one row, relative to the shape's anchor; x1 is exclusive.
+  // Runs of one kind of pixel on one row, relative to the shape's anchor; X1 is exclusive.
   struct Run {
     int32_t Dy;
     int32_t X0;
@@ -90,8 +90,6 @@ class QtCanvas final : public Canvas {
     std::unordered_map<std::string, TextImage> Texts;
   };
 
-  // The QPainter drawing of each operation, shared by the stamps and the direct path so both
-  // give the same pixels.
   // Stamps the shape kept under `key` with its anchor at `anchor`; on first use `paint` (given
   // a painter and the anchor's place) rasterises it in a picture of `size` with the anchor at
   // `origin`.
