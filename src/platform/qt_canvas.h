@@ -2,7 +2,7 @@
 // from the arena Background.
 //
 // Every pass draws the same few shapes again (a head disc, ten limb strokes, small droplets,
-// two labels) at other places. QPainter's wide-pen stroker costs tens of microseconds per
+// two labels) at other places. QPainter's wide-pen stroker costs microseconds for each
 // shape, so each shape is rasterised by QPainter once, kept as runs of pen and brush pixels,
 // and stamped into the BackBuffer wherever it is drawn next. Drawing is aliased, so a stamped
 // shape has the pixels QPainter gives it at that place; shapes too large to keep, or cut by
