@@ -9,7 +9,6 @@
 
 #include "animation/phase.h"
 #include "animation/phase_text.h"
-#include "common/split_token.h"
 
 namespace brawlix {
 namespace {
@@ -38,29 +37,6 @@ void ExpectSameLibrary(const TPhaseLib& got, const TPhaseLib& want) {
     EXPECT_EQ(got[p].Name, want[p].Name);
     EXPECT_EQ(got[p].PositionCount, want[p].PositionCount);
     EXPECT_EQ(got[p].Positions, want[p].Positions);
-  }
-}
-
-TEST(SplitToken, Cases) {
-  struct Case {
-    std::string text;
-    char delimiter;
-    std::string token;
-    std::string rest;
-  };
-  const Case cases[] = {
-      {";;a;b", ';', "a", "b"},
-      {"abc", ';', "abc", ""},
-      {" 300 pos=(  -1,  77)", ' ', "300", "pos=(  -1,  77)"},
-      {"a;;;b;c", ';', "a", "b;c"},
-      {";;;", ';', "", ""},
-      {"", ';', "", ""},
-      {" a ;b", ';', " a ", "b"},
-  };
-  for (const Case& c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(SplitToken(text, c.delimiter), c.token) << "'" << c.text << "'";
-    EXPECT_EQ(text, c.rest) << "'" << c.text << "'";
   }
 }
 

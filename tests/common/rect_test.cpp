@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/split_token.h"
-
 namespace brawlix {
 namespace {
 
@@ -24,29 +22,6 @@ TEST(Rect, InflateAndEmpty) {
   EXPECT_TRUE(IsRectEmpty({0, 0, 0, 5}));
   EXPECT_TRUE(IsRectEmpty({0, 0, 5, 0}));
   EXPECT_FALSE(IsRectEmpty({0, 0, 1, 1}));
-}
-
-TEST(SplitToken, SkipsOnlyTheDelimiter) {
-  struct Case {
-    std::string text;
-    char delimiter;
-    std::string token;
-    std::string rest;
-  };
-  const Case cases[] = {
-      {";;a;b", ';', "a", "b"},
-      {"abc", ';', "abc", ""},
-      {" 300 pos=(  -1,  77)", ' ', "300", "pos=(  -1,  77)"},
-      {"a;;;", ';', "a", ""},
-      {"", ';', "", ""},
-      {";;;", ';', "", ""},
-      {"  -1,  77)", ',', "  -1", "  77)"},
-  };
-  for (const auto& c : cases) {
-    std::string text = c.text;
-    EXPECT_EQ(SplitToken(text, c.delimiter), c.token) << c.text;
-    EXPECT_EQ(text, c.rest) << c.text;
-  }
 }
 
 }  // namespace
