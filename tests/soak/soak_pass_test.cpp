@@ -62,6 +62,7 @@ class SoakRun final : public PassObserver, public GameHost {
         active = true;
         fightStart = t;
       }
+      now_ = t;
       enabledThisPass_ = false;
       updatesThisPass_ = 0;
       game_.IdlePass();
@@ -74,7 +75,10 @@ class SoakRun final : public PassObserver, public GameHost {
         ++result_.Fights;
         ++result_.Unfinished;
         active = false;
-        game_.StartEnabled = true;  // as the simulator does with a fight given up
+        // Restarted at once, as the simulator does with a fight given up; that jump of
+        // FightState is the harness's, not the game's.
+        game_.StartEnabled = true;
+        lastFlow_ = NoFight;
         startNext = true;
       }
       if (!active && enabledThisPass_) startNext = true;
@@ -102,7 +106,6 @@ class SoakRun final : public PassObserver, public GameHost {
   void SetStartEnabled(bool enabled) override { enabledThisPass_ |= enabled; }
 
   void FlowTo(uint32_t t, const char* after) {
-    now_ = t;
     const uint8_t to = game_.FightState;
     if (to != lastFlow_ && to != (lastFlow_ + 1) % 4) {
       Problem(t, std::string(after) + " moved FightState from " + std::to_string(lastFlow_) +

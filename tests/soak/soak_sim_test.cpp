@@ -184,11 +184,15 @@ void CheckFighter(const Fighter& f, const std::string& line) {
   EXPECT_LE(f.State, 26) << line;
   EXPECT_TRUE(f.Dir == 1 || f.Dir == -1) << line;
   EXPECT_GE(f.Pos, 0) << line;
+  // The base point lies within the figure, which stays inside the 600 pixel wide arena.
+  EXPECT_GE(f.X, 0) << line;
+  EXPECT_LE(f.X, 600) << line;
 }
 
 // The trace reports every pass whose state changed, so every move of FightState and health is
-// seen; each fight line repeats the healths of the trace line of the same pass.
-TEST(SimSoak, TracedFightsKeepHealthAndFightFlow) {
+// seen; each fight line repeats the healths of the trace line of the same pass. A second run
+// with the same arguments prints the same lines.
+TEST(SimSoak, TracedFightsKeepHealthAndFightFlowAndRepeatExactly) {
   const int fights = 3 * kScale;
   const std::string args =
       "--p1 cpu:0 --p2 cpu:1 --trace --clock 08:15:00.000 --fights " + std::to_string(fights);
@@ -237,6 +241,20 @@ TEST(SimSoak, TracedFightsKeepHealthAndFightFlow) {
   EXPECT_EQ(fightLines, fights);
   EXPECT_GT(traceLines, fights * 100);
   EXPECT_GT(maxDrops, 0) << "strikes landed and bled";
+
+  // The same arguments play the same fights: every line repeats, the summary up to its wall
+  // clock figures.
+  const Output again = RunSim(args);
+  ASSERT_EQ(again.Status, 0) << again.Err;
+  ASSERT_EQ(again.Lines.size(), out.Lines.size());
+  for (size_t i = 0; i + 1 < out.Lines.size(); ++i) {
+    ASSERT_EQ(again.Lines[i], out.Lines[i]) << "line " << i + 1;
+  }
+  const auto untimed = [](const std::string& summary) {
+    return summary.substr(0, summary.find(",\"wall_s\":"));
+  };
+  EXPECT_EQ(untimed(again.Lines.back()), untimed(out.Lines.back()));
+  EXPECT_NE(out.Lines.back().find(",\"wall_s\":"), std::string::npos);
 }
 
 }  // namespace
