@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -95,6 +98,40 @@ class SdlPrimary final : public AudioBuffer {
   AudioResult Play() override { return AudioResult::Ok; }
 };
 
+// Holds back what the sound libraries write to standard error while the device is probed: on
+// a machine without a sound card the ALSA library reports each step of its failing search
+// there, and the game then says once, in its own line, why it plays silently.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    sink_ = std::tmpfile();
+    if (sink_ == nullptr) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(fileno(sink_), STDERR_FILENO) < 0) Restore();
+  }
+  ~QuietStderr() { Restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  void Restore() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (sink_ != nullptr) {
+      std::fclose(sink_);
+      sink_ = nullptr;
+    }
+  }
+
+  std::FILE* sink_ = nullptr;
+  int saved_ = -1;
+};
+
 }  // namespace
 
 class SdlDevice final : public AudioDevice {
@@ -143,6 +180,7 @@ class SdlDevice final : public AudioDevice {
 };
 
 SdlAudio::SdlAudio() {
+  QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     why_ = std::string("no audio output: ") + SDL_GetError();
     return;

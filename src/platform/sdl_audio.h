@@ -14,6 +14,7 @@ namespace brawlix {
 
 inline constexpr int kMixerChunkSamples = 256;  // about 50 ms at 5000 Hz
 
+// The audio library, from program start to exit: it must outlive every device it hands out.
 class SdlAudio final : public AudioSystem {
  public:
   // Starts SDL's audio and opens the mixer. On a machine with no audio output at all this fails;

@@ -1,6 +1,7 @@
 // Brawlix: the application and its main window.
 #include <QApplication>
 
+#include "options/options_dialog.h"
 #include "platform/sdl_audio.h"
 #include "shell/main_window.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Brawlix"));
 
   brawlix::TForm1 form1(nullptr, [&audio] { return brawlix::StartSound(audio); });
+  // After the window, so that the fighters it reads the options into exist.
+  brawlix::AttachOptionsDialog(form1);
   form1.show();
   return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,23 @@ TEST(SdlAudio, NoAudioOutputMeansNoDeviceAndSaysWhy) {
   }
   sound.PlaySound(1, "punch");  // silent, and safe
   sound.PlayFightStart();
+}
+
+TEST(SdlAudio, ProbingKeepsTheLibrariesChatterOffStandardError) {
+  // The disk driver announces itself on standard error when it opens, as ALSA reports its
+  // failing search there on a machine without a sound card.
+  const fs::path file = fs::temp_directory_path() / ("brawlix-quiet-" + std::to_string(getpid()));
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  {
+    SdlAudio audio;
+    EXPECT_TRUE(audio.Available()) << audio.Why();
+    std::fprintf(stderr, "still ours\n");
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "still ours\n");
+  std::error_code ec;
+  fs::remove(file, ec);
 }
 
 // SDL's disk driver writes the mixed output to a file in real time. The device is opened

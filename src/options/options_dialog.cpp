@@ -1,0 +1,449 @@
+#include "options/options_dialog.h"
+
+#include <QButtonGroup>
+#include <QColorDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "common/key_names.h"
+#include "options/key_hint.h"
+#include "platform/qt_canvas.h"
+#include "platform/qt_keys.h"
+#include "shell/game.h"
+#include "shell/main_window.h"
+
+namespace brawlix {
+
+namespace {
+
+constexpr int kRowHeight = 16;
+
+QString Name(uint16_t code) {
+  if (code >= KeyNames.size()) return {};
+  return QString::fromUtf8(KeyNames[code].data(), static_cast<qsizetype>(KeyNames[code].size()));
+}
+
+uint16_t Code(const QString& text) {
+  return KeyNameToCode(text.toStdString());
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y) {
+  auto* label = new QLabel(text, parent);
+  label->move(x, y);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace
+
+// --- TKeyGrid ---
+
+TKeyGrid::TKeyGrid(int player, QWidget* parent)
+    : QTableWidget(kOptionRows, 2, parent), Player(player) {
+  setObjectName(player == 1 ? "KeyList1" : "KeyList2");
+  selection_ = new TCellSelection(*this, model());
+  setSelectionModel(selection_);
+  setHorizontalHeaderLabels({"Action", "Key"});
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setFixedHeight(kRowHeight);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(false);
+  setColumnWidth(0, 148);
+  setColumnWidth(1, 67);
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(kRowHeight);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setShowGrid(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setTabKeyNavigation(false);
+  for (int r = 0; r < kOptionRows; ++r) {
+    for (int c = 0; c < 2; ++c) {
+      auto* item = new QTableWidgetItem;
+      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+      setItem(r, c, item);
+    }
+  }
+}
+
+TKeyGrid::~TKeyGrid() {
+  // The table's own tear-down still selects; by then this grid is gone.
+  selection_->Detach();
+}
+
+QString TKeyGrid::Cell(int col, int row) const {
+  if (row == 0) return horizontalHeaderItem(col)->text();
+  const QTableWidgetItem* cell = item(row - 1, col);
+  return cell == nullptr ? QString() : cell->text();
+}
+
+void TKeyGrid::SetCell(int col, int row, const QString& text) {
+  if (row == 0) {
+    horizontalHeaderItem(col)->setText(text);
+    return;
+  }
+  item(row - 1, col)->setText(text);
+}
+
+bool TKeyGrid::Waiting() const {
+  return CurRow > 0 && Cell(CurCol, CurRow) == kPressAKey;
+}
+
+bool TKeyGrid::event(QEvent* e) {
+  // A waiting cell takes every key, Tab and shortcut keys included.
+  if (Waiting()) {
+    if (e->type() == QEvent::ShortcutOverride) {
+      e->accept();
+      return true;
+    }
+    if (e->type() == QEvent::KeyPress) {
+      keyPressEvent(static_cast<QKeyEvent*>(e));
+      return true;
+    }
+  }
+  return QTableWidget::event(e);
+}
+
+void TKeyGrid::keyPressEvent(QKeyEvent* e) {
+  if (OnKeyDown) OnKeyDown(VirtualKeyCode(*e));
+  // The key then goes on to the grid as usual: an arrow that ended a capture also moves.
+  QTableWidget::keyPressEvent(e);
+}
+
+void TKeyGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTableWidget::mouseDoubleClickEvent(e);
+  if (OnDblClick) OnDblClick();
+}
+
+TCellSelection::TCellSelection(TKeyGrid& grid, QAbstractItemModel* model)
+    : QItemSelectionModel(model, &grid), grid_(&grid) {}
+
+void TCellSelection::setCurrentIndex(const QModelIndex& index,
+                                     QItemSelectionModel::SelectionFlags command) {
+  if (grid_ != nullptr && index.isValid() && index != currentIndex()) {
+    const int col = index.column();
+    const int row = index.row() + 1;
+    if (grid_->OnSelectCell && !grid_->OnSelectCell(col, row)) return;
+  }
+  QItemSelectionModel::setCurrentIndex(index, command);
+}
+
+void TCellSelection::select(const QItemSelection& selection,
+                            QItemSelectionModel::SelectionFlags command) {
+  if (grid_ != nullptr && grid_->Waiting()) return;
+  QItemSelectionModel::select(selection, command);
+}
+
+// --- TRadioGroup ---
+
+TRadioGroup::TRadioGroup(QWidget* parent)
+    : QGroupBox("Player type", parent), group_(new QButtonGroup(this)) {
+  const char* items[] = {"Human", "Computer"};
+  for (int i = 0; i < 2; ++i) {
+    auto* button = new QRadioButton(items[i], this);
+    button->setGeometry(8, 16 + 18 * i, 120, 17);
+    group_->addButton(button, i);
+  }
+  connect(group_, &QButtonGroup::idClicked, this, [this](int) { emit Clicked(); });
+}
+
+int TRadioGroup::ItemIndex() const {
+  return group_->checkedId();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+  if (QAbstractButton* button = group_->button(index)) button->setChecked(true);
+}
+
+QRadioButton* TRadioGroup::Item(int index) const {
+  return static_cast<QRadioButton*>(group_->button(index));
+}
+
+// --- TColorSwatch ---
+
+TColor FromQColor(const QColor& color) {
+  return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
+         (static_cast<TColor>(color.blue()) << 16);
+}
+
+TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+}
+
+void TColorSwatch::SetColor(TColor color) {
+  color_ = color;
+  update();
+}
+
+void TColorSwatch::paintEvent(QPaintEvent* e) {
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(color_));
+  }
+  QFrame::paintEvent(e);
+}
+
+void TColorSwatch::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  emit MouseDown();
+}
+
+// --- TForm3 ---
+
+TForm3::TForm3(TGame& game, QWidget* parent, std::string path)
+    : QDialog(parent), game_(game), path_(std::move(path)) {
+  setObjectName("Form3");
+  setWindowTitle("Options");
+  setFont(QFont("Liberation Sans", 8));
+  setFixedSize(415, 281);
+  move(294, 118);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setGeometry(8, 4, 401, 241);
+  SetKeys = new QWidget;
+  TabSheet1 = new QWidget;
+  PageControl1->addTab(SetKeys, "Player 1");
+  PageControl1->addTab(TabSheet1, "Player 2");
+  BuildPage(1, SetKeys);
+  BuildPage(2, TabSheet1);
+  PageControl1->setCurrentIndex(0);
+
+  Button1 = new QPushButton("Apply", this);
+  Button1->setGeometry(8, 252, 75, 25);
+  Button2 = new QPushButton("Cancel", this);
+  Button2->setGeometry(88, 252, 75, 25);
+  for (QPushButton* button : {Button1, Button2}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+
+  ColorDialog1 = new QColorDialog(this);
+  ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+
+  // The action names, then the stored options.
+  for (TKeyGrid* grid : {KeyList1, KeyList2}) {
+    for (int r = 1; r <= kActionCount; ++r) {
+      grid->SetCell(0, r,
+                    QString::fromUtf8(kActionNames[r - 1].data(),
+                                      static_cast<qsizetype>(kActionNames[r - 1].size())));
+    }
+    grid->CurCol = 0;
+    grid->CurRow = 0;
+  }
+  LoadOptions();
+}
+
+void TForm3::BuildPage(int player, QWidget* page) {
+  auto* grid = new TKeyGrid(player, page);
+  grid->setGeometry(4, 4, 237, 205);
+  grid->OnSelectCell = [grid](int col, int row) {
+    if (grid->Waiting()) return false;
+    grid->CurCol = col;
+    grid->CurRow = row;
+    return true;
+  };
+  grid->OnKeyDown = [this, grid](int code) { GridKeyDown(*grid, code); };
+  grid->OnDblClick = [this, grid] { GridDblClick(*grid); };
+
+  auto* type = new TRadioGroup(page);
+  type->setObjectName(player == 1 ? "Player1_type" : "Player2_type");
+  type->setGeometry(248, 4, 137, 57);
+  connect(type, &TRadioGroup::Clicked, this, [this, player] { TypeClick(player); });
+
+  auto* swatch = new TColorSwatch(page);
+  swatch->setObjectName(player == 1 ? "p1_color" : "p2_color");
+  swatch->setGeometry(328, 68, 57, 29);
+  connect(swatch, &TColorSwatch::MouseDown, this, [this, player] { ColorMouseDown(player); });
+  MakeLabel("Player color", page, 268, 76);
+
+  auto* box = new QGroupBox(page);
+  box->setObjectName(player == 1 ? "SkillBox1" : "SkillBox2");
+  box->setGeometry(252, 100, 133, 109);
+  auto* bar = new QSlider(Qt::Vertical, box);
+  bar->setObjectName(player == 1 ? "SkillBar1" : "SkillBar2");
+  bar->setGeometry(8, 20, 29, 81);
+  bar->setRange(0, kMaxSkill);
+  bar->setSingleStep(1);
+  bar->setPageStep(1);
+  bar->setTickInterval(1);
+  bar->setTickPosition(QSlider::TicksRight);
+  // 0 ("MAX") at the top.
+  bar->setInvertedAppearance(true);
+  MakeLabel("MAX", box, 38, 24);
+  MakeLabel("MIN", box, 41, 80);
+  QLabel* level = MakeLabel("Skill level", box, 50, 49);
+  QFont levelFont = level->font();
+  levelFont.setBold(true);
+  levelFont.setPixelSize(16);
+  level->setFont(levelFont);
+  level->setStyleSheet("color: red");
+  level->adjustSize();
+
+  if (player == 1) {
+    KeyList1 = grid;
+    Player1_type = type;
+    p1_color = swatch;
+    SkillBox1 = box;
+    SkillBar1 = bar;
+  } else {
+    KeyList2 = grid;
+    Player2_type = type;
+    p2_color = swatch;
+    SkillBox2 = box;
+    SkillBar2 = bar;
+  }
+}
+
+void TForm3::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      e->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(e);
+  }
+}
+
+void TForm3::GridDblClick(TKeyGrid& grid) {
+  if (grid.CurCol > 0 && grid.CurRow > 0 && !grid.Cell(0, grid.CurRow).isEmpty()) {
+    grid.SetCell(grid.CurCol, grid.CurRow, kPressAKey);
+  }
+}
+
+void TForm3::GridKeyDown(TKeyGrid& grid, int code) {
+  constexpr int kEnter = 13;
+  if (code == kEnter && grid.CurCol > 0 && grid.CurRow > 0 &&
+      !grid.Cell(0, grid.CurRow).isEmpty() && grid.Cell(1, grid.CurRow) != kPressAKey) {
+    grid.SetCell(grid.CurCol, grid.CurRow, kPressAKey);
+    return;
+  }
+  if (!grid.Waiting()) return;
+  const QString name = Name(static_cast<uint16_t>(code));
+  grid.SetCell(grid.CurCol, grid.CurRow, name);
+  // An unnamed key shows as an empty cell, which must not empty the other empty cells.
+  if (!name.isEmpty()) DropDuplicateKey(grid.Player, grid.CurRow, code);
+}
+
+void TForm3::DropDuplicateKey(int player, int row, int code) {
+  for (int p = 1; p <= 2; ++p) {
+    TKeyGrid* grid = Grid(p);
+    for (int r = 1; r <= kOptionRows; ++r) {
+      if (p == player && r == row) continue;
+      if (Code(grid->Cell(1, r)) == code) grid->SetCell(1, r, QString());
+    }
+  }
+}
+
+void TForm3::TypeClick(int player) {
+  SkillBox(player)->setVisible(TypeGroup(player)->ItemIndex() != kTypeHuman);
+}
+
+void TForm3::ColorMouseDown(int player) {
+  if (ColorDialog1->exec() == QDialog::Accepted)
+    Swatch(player)->SetColor(FromQColor(ColorDialog1->selectedColor()));
+}
+
+OptionsData TForm3::ControlsData() const {
+  OptionsData options;
+  for (int p = 1; p <= 2; ++p) {
+    for (int r = 1; r <= kOptionRows; ++r) options.Keys[p - 1][r - 1] = Code(Grid(p)->Cell(1, r));
+    options.Colors[p - 1] = Swatch(p)->Color();
+    options.Types[p - 1] = TypeGroup(p)->ItemIndex();
+    options.Skills[p - 1] = SkillBar(p)->value();
+  }
+  return options;
+}
+
+void TForm3::PutInForce(const OptionsData& options) {
+  for (int p = 1; p <= 2; ++p) {
+    for (int r = 1; r <= kOptionRows; ++r) Grid(p)->SetCell(1, r, Name(options.Keys[p - 1][r - 1]));
+    Swatch(p)->SetColor(options.Colors[p - 1]);
+    TypeGroup(p)->SetItemIndex(options.Types[p - 1]);
+    SkillBar(p)->setValue(options.Skills[p - 1]);
+  }
+  ApplyOptions(options, game_);
+  for (int p = 1; p <= 2; ++p) SkillBox(p)->setVisible(game_.Fighter(p).IsComputer);
+  emit OptionsApplied();
+}
+
+void TForm3::LoadDefaults() {
+  PutInForce(DefaultOptions());
+}
+
+bool TForm3::SaveOptions() {
+  std::string error;
+  return WriteOptionsFile(path_, ControlsData(), error);
+}
+
+void TForm3::LoadOptions() {
+  OptionsData options;
+  switch (LoadOptionsFile(path_, options)) {
+    case OptionsLoad::FromFile:
+      PutInForce(options);
+      break;
+    case OptionsLoad::FirstStart:
+    case OptionsLoad::Replaced:
+      LoadDefaults();
+      SaveOptions();
+      break;
+    case OptionsLoad::Refused:
+      LoadDefaults();
+      break;
+  }
+}
+
+void TForm3::Button1Click() {
+  const OptionsData options = ControlsData();
+  std::string error;
+  if (WriteOptionsFile(path_, options, error)) {
+    LoadOptions();
+  } else {
+    // Not kept for the next run, but what the player chose is in force for this one; reading
+    // the old file back would silently undo the choice.
+    PutInForce(options);
+  }
+  ColorFighters();
+  accept();
+}
+
+void TForm3::Button2Click() {
+  LoadOptions();
+  reject();
+}
+
+void TForm3::ColorFighters() {
+  game_.Fighter(1).Color = p1_color->Color();
+  game_.Fighter(2).Color = p2_color->Color();
+}
+
+TForm3* AttachOptionsDialog(TForm1& form1) {
+  TGame* game = form1.Game();
+  if (game == nullptr) return nullptr;
+  auto* form3 = new TForm3(*game, &form1);
+  form1.ShowOptionsDialog = [form3] { form3->exec(); };
+  form1.Activated = [form3] { form3->ColorFighters(); };
+  const auto showHints = [&form1, game] {
+    form1.KeyHint->setText(QString::fromStdString(KeyHints(*game)));
+  };
+  QObject::connect(form3, &TForm3::OptionsApplied, &form1, showHints);
+  QObject::connect(form1.GameItem, &QAction::toggled, form1.KeyHint, &QWidget::setVisible);
+  showHints();
+  form3->ColorFighters();
+  return form3;
+}
+
+}  // namespace brawlix

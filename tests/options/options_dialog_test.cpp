@@ -1,0 +1,480 @@
+// The options dialog on the offscreen platform, driven by real mouse and key events: key
+// capture, the selection lock, duplicates, player types, colours, Apply and Cancel, and what
+// reaches the game and options.dat.
+#include "options/options_dialog.h"
+
+#include <QColorDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "common/key_names.h"
+#include "platform/canvas.h"
+#include "platform/clock.h"
+#include "shell/game.h"
+#include "sound/sound_output.h"
+#include "temp_dir.h"
+
+namespace brawlix {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FirstStartBytes;
+
+OptionsData FileOptions() {
+  OptionsData options;
+  std::string error;
+  EXPECT_TRUE(ReadOptionsFile("options.dat", options, error)) << error;
+  return options;
+}
+
+OptionsData ControlsOf(const TForm3& form) {
+  return form.ControlsData();
+}
+
+QString NameOf(uint16_t code) {
+  return QString::fromStdString(std::string(KeyNames[code]));
+}
+
+class OptionsDialog : public testing::InTempDir {
+ protected:
+  void TearDown() override {
+    form.reset();
+    game.reset();
+    InTempDir::TearDown();
+  }
+
+  // Start-up: the game first, then the dialog, which reads options.dat.
+  void Open() {
+    form.reset();
+    game = std::make_unique<TGame>(clock, canvas, sound);
+    form = std::make_unique<TForm3>(*game);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  TKeyGrid& Grid(int player) {
+    form->PageControl1->setCurrentIndex(player - 1);
+    return *form->Grid(player);
+  }
+  QPoint CellPos(TKeyGrid& grid, int col, int row) {
+    const QModelIndex index = grid.model()->index(row - 1, col);
+    grid.scrollTo(index);
+    return grid.visualRect(index).center();
+  }
+  void Click(int player, int col, int row) {
+    TKeyGrid& grid = Grid(player);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CellPos(grid, col, row));
+  }
+  void DoubleClick(int player, int col, int row) {
+    TKeyGrid& grid = Grid(player);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellPos(grid, col, row));
+  }
+  void Key(int player, Qt::Key key) { QTest::keyClick(&Grid(player), key); }
+  // Captures `key` for an action row by double click.
+  void Capture(int player, int row, Qt::Key key) {
+    DoubleClick(player, 1, row);
+    ASSERT_EQ(form->Grid(player)->Cell(1, row), kPressAKey);
+    Key(player, key);
+  }
+  QString KeyCell(int player, int row) { return form->Grid(player)->Cell(1, row); }
+  uint16_t KeyCode(int player, int entry) { return game->KeysOf(player)[entry].KeyCode; }
+  // A radio button takes clicks on its indicator and text only.
+  void ClickType(TRadioGroup& group, int index) {
+    QRadioButton* item = group.Item(index);
+    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+    ASSERT_EQ(group.ItemIndex(), index);
+  }
+  void Apply() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
+  void Cancel() { QTest::mouseClick(form->Button2, Qt::LeftButton); }
+
+  ManualClock clock;
+  NullCanvas canvas;
+  SilentSound sound;
+  std::unique_ptr<TGame> game;
+  std::unique_ptr<TForm3> form;
+};
+
+TEST_F(OptionsDialog, LayoutAndTexts) {
+  Open();
+  EXPECT_EQ(form->windowTitle(), "Options");
+  EXPECT_EQ(form->size(), QSize(415, 281));
+  ASSERT_EQ(form->PageControl1->count(), 2);
+  EXPECT_EQ(form->PageControl1->tabText(0), "Player 1");
+  EXPECT_EQ(form->PageControl1->tabText(1), "Player 2");
+  EXPECT_EQ(form->Button1->text(), "Apply");
+  EXPECT_EQ(form->Button2->text(), "Cancel");
+  for (QPushButton* button : {form->Button1, form->Button2}) {
+    EXPECT_FALSE(button->isDefault());
+    EXPECT_FALSE(button->autoDefault());
+  }
+  const char* actions[] = {"Move left",     "Move right", "Crouch",    "Jump",        "Punch left",
+                           "Punch left up", "Block",      "Cick left", "Cick left up"};
+  for (int p = 1; p <= 2; ++p) {
+    TKeyGrid& grid = *form->Grid(p);
+    EXPECT_EQ(grid.rowCount() + 1, 20);
+    EXPECT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.Cell(0, 0), "Action");
+    EXPECT_EQ(grid.Cell(1, 0), "Key");
+    for (int r = 1; r <= 9; ++r) EXPECT_EQ(grid.Cell(0, r), actions[r - 1]);
+    for (int r = 10; r <= 19; ++r) EXPECT_EQ(grid.Cell(0, r), "");
+    EXPECT_EQ(grid.columnWidth(0), 148);
+    EXPECT_EQ(grid.columnWidth(1), 67);
+  }
+  EXPECT_EQ(form->Player1_type->title(), "Player type");
+  EXPECT_EQ(form->Player1_type->Item(0)->text(), "Human");
+  EXPECT_EQ(form->Player1_type->Item(1)->text(), "Computer");
+  EXPECT_EQ(form->SkillBar1->minimum(), 0);
+  EXPECT_EQ(form->SkillBar1->maximum(), 3);
+  EXPECT_EQ(form->SkillBar2->orientation(), Qt::Vertical);
+  for (const char* text : {"MAX", "MIN", "Skill level", "Player color"}) {
+    bool found = false;
+    for (QLabel* label : form->findChildren<QLabel*>()) found = found || label->text() == text;
+    EXPECT_TRUE(found) << text;
+  }
+}
+
+TEST_F(OptionsDialog, FirstStartShowsAndWritesTheDefaults) {
+  Open();
+  EXPECT_EQ(ReadBytes("options.dat"), FirstStartBytes());
+  const std::array<const std::array<uint16_t, kOptionRows>*, 2> defaults = {&DefaultKeys1,
+                                                                            &DefaultKeys2};
+  for (int p = 1; p <= 2; ++p) {
+    SCOPED_TRACE(p);
+    for (int r = 1; r <= kOptionRows; ++r) {
+      EXPECT_EQ(KeyCell(p, r), NameOf((*defaults[p - 1])[r - 1]));
+      EXPECT_EQ(KeyCode(p, r - 1), (*defaults[p - 1])[r - 1]);  // 0 in entries 9..18
+    }
+    EXPECT_EQ(KeyCode(p, 19), 0);
+    EXPECT_TRUE(game->Fighter(p).IsComputer);
+    // The level the bar shows and the file stores.
+    EXPECT_EQ(game->Fighter(p).Skill, 0);
+  }
+  EXPECT_EQ(form->Player1_type->ItemIndex(), 1);
+  EXPECT_EQ(form->Player2_type->ItemIndex(), 1);
+  EXPECT_FALSE(form->SkillBox1->isHidden());
+  EXPECT_FALSE(form->SkillBox2->isHidden());
+  EXPECT_EQ(form->SkillBar1->value(), 0);
+  EXPECT_EQ(form->p1_color->Color(), 0x008000u);
+  EXPECT_EQ(form->p2_color->Color(), 0xFF0000u);
+  EXPECT_FALSE(fs::exists("options.dat.bad"));
+
+  // The second start reads the file back: the rows without a key now hold 1.
+  Open();
+  for (int p = 1; p <= 2; ++p) {
+    for (int r = 10; r <= kOptionRows; ++r) {
+      EXPECT_EQ(KeyCode(p, r - 1), 1);
+      EXPECT_EQ(KeyCell(p, r), "");
+    }
+    EXPECT_EQ(KeyCode(p, 0), p == 1 ? 37 : 79);
+  }
+  EXPECT_EQ(ReadBytes("options.dat"), FirstStartBytes());
+}
+
+TEST_F(OptionsDialog, CaptureLocksTheSelectionUntilAKeyArrives) {
+  Open();
+  DoubleClick(1, 1, 4);  // "Jump"
+  EXPECT_EQ(KeyCell(1, 4), kPressAKey);
+  TKeyGrid& grid = Grid(1);
+  const QModelIndex waiting = grid.currentIndex();
+  EXPECT_EQ(waiting.row() + 1, 4);
+
+  // Neither a click nor a double click elsewhere moves the selection or starts a second
+  // capture.
+  Click(1, 1, 2);
+  DoubleClick(1, 1, 6);
+  EXPECT_EQ(grid.currentIndex(), waiting);
+  EXPECT_EQ(grid.CurRow, 4);
+  EXPECT_EQ(KeyCell(1, 2), "Right arrow");
+  EXPECT_EQ(KeyCell(1, 6), "S");
+
+  Key(1, Qt::Key_Q);
+  EXPECT_EQ(KeyCell(1, 4), "Q");
+  // The binding is only shown: the game keeps the old key until Apply.
+  EXPECT_EQ(KeyCode(1, KeyJump), 38);
+
+  Click(1, 1, 2);
+  EXPECT_EQ(grid.currentIndex().row() + 1, 2);
+}
+
+// Each grid keeps its own selection: working in the other player's grid neither steals nor
+// frees a waiting cell.
+TEST_F(OptionsDialog, WaitingCellSurvivesWorkInTheOtherGrid) {
+  Open();
+  DoubleClick(1, 1, 4);
+  ASSERT_EQ(KeyCell(1, 4), kPressAKey);
+  Click(2, 1, 2);
+  EXPECT_EQ(form->KeyList2->CurRow, 2);
+  Key(2, Qt::Key_Return);
+  Key(2, Qt::Key_W);
+  EXPECT_EQ(KeyCell(2, 2), "W");
+  EXPECT_EQ(KeyCell(1, 4), kPressAKey);
+
+  Click(1, 1, 6);
+  EXPECT_EQ(form->KeyList1->CurRow, 4) << "still locked";
+  Key(1, Qt::Key_Q);
+  EXPECT_EQ(KeyCell(1, 4), "Q");
+  EXPECT_EQ(KeyCell(1, 6), "S");
+}
+
+TEST_F(OptionsDialog, EnterStartsACaptureAndASecondEnterBindsEnter) {
+  Open();
+  Click(1, 1, 5);
+  Key(1, Qt::Key_Return);
+  EXPECT_EQ(KeyCell(1, 5), kPressAKey);
+  Key(1, Qt::Key_Return);
+  EXPECT_EQ(KeyCell(1, 5), "ENTER");
+  EXPECT_TRUE(form->isVisible()) << "Enter never closes the dialog";
+}
+
+// Keys the dialog or the focus chain would otherwise take reach a waiting cell, and outside a
+// capture they close nothing.
+TEST_F(OptionsDialog, EscapeAndTabAreCapturedLikeOtherKeys) {
+  Open();
+  struct Case {
+    Qt::Key key;
+    const char* name;
+  };
+  for (const Case c : {Case{Qt::Key_Escape, "Esc"}, Case{Qt::Key_Tab, "TAB"}}) {
+    SCOPED_TRACE(c.name);
+    Capture(1, 7, c.key);
+    EXPECT_EQ(KeyCell(1, 7), c.name);
+    EXPECT_TRUE(form->isVisible());
+  }
+  Click(1, 1, 3);
+  Key(1, Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(KeyCell(1, 3), "Down arrow");
+}
+
+// A captured key leaves every other cell that showed it, in either grid.
+TEST_F(OptionsDialog, CapturedKeyIsDroppedFromEveryOtherCell) {
+  struct Case {
+    const char* what;
+    int player;
+    int row;
+    Qt::Key key;
+    int emptiedPlayer;
+    int emptiedRow;
+  };
+  const Case cases[] = {
+      {"player 2 takes Space from player 1's Block", 2, 7, Qt::Key_Space, 1, 7},
+      {"player 1 takes A from its own Punch left", 1, 3, Qt::Key_A, 1, 5},
+      {"player 1 takes O from player 2's Move left", 1, 1, Qt::Key_O, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("options.dat");
+    Open();
+    const OptionsData before = ControlsOf(*form);
+    Capture(c.player, c.row, c.key);
+    const QString name = KeyCell(c.player, c.row);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_EQ(KeyCell(c.emptiedPlayer, c.emptiedRow), "");
+    // Nothing else changed.
+    OptionsData expected = before;
+    expected.Keys[c.player - 1][c.row - 1] = KeyNameToCode(name.toStdString());
+    expected.Keys[c.emptiedPlayer - 1][c.emptiedRow - 1] = 1;
+    EXPECT_EQ(ControlsOf(*form), expected);
+    // In force only after Apply.
+    EXPECT_NE(KeyCode(c.emptiedPlayer, c.emptiedRow - 1), 1);
+    Apply();
+    EXPECT_EQ(KeyCode(c.emptiedPlayer, c.emptiedRow - 1), 1);
+    EXPECT_EQ(KeyCode(c.player, c.row - 1), expected.Keys[c.player - 1][c.row - 1]);
+    EXPECT_EQ(FileOptions(), expected);
+  }
+}
+
+TEST_F(OptionsDialog, UnnamedKeyLeavesTheCellEmptyAndNoBindingAfterApply) {
+  Open();
+  // "=" is code 187, which has no name.
+  Capture(1, 2, Qt::Key_Equal);
+  EXPECT_EQ(KeyCell(1, 2), "");
+  // The other empty cells are not touched, nor is any named cell.
+  for (int r = 10; r <= 19; ++r) EXPECT_EQ(KeyCell(1, r), "");
+  EXPECT_EQ(KeyCell(2, 1), "O");
+  Apply();
+  EXPECT_EQ(KeyCode(1, KeyMoveRight), 1);
+  EXPECT_EQ(FileOptions().Keys[0][1], 1);
+}
+
+TEST_F(OptionsDialog, DoubleClickOutsideTheActionKeysDoesNothing) {
+  Open();
+  const OptionsData before = ControlsOf(*form);
+  struct Case {
+    int col;
+    int row;
+  };
+  for (const Case c : {Case{0, 4}, Case{0, 1}, Case{1, 10}, Case{1, 19}, Case{0, 15}}) {
+    SCOPED_TRACE(::testing::Message() << "col " << c.col << " row " << c.row);
+    DoubleClick(2, c.col, c.row);
+    EXPECT_EQ(form->KeyList2->CurRow, c.row) << "the cell is selected";
+    EXPECT_EQ(ControlsOf(*form), before);
+    EXPECT_FALSE(form->KeyList2->Waiting());
+  }
+}
+
+TEST_F(OptionsDialog, ApplyWithAWaitingCellStoresNoKey) {
+  Open();
+  DoubleClick(2, 1, 3);
+  ASSERT_EQ(KeyCell(2, 3), kPressAKey);
+  Apply();
+  EXPECT_EQ(FileOptions().Keys[1][2], 0);
+  EXPECT_EQ(KeyCode(2, KeyCrouch), 0);
+  EXPECT_EQ(KeyCell(2, 3), "");
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+TEST_F(OptionsDialog, PlayerTypeShowsTheSkillBoxAndReachesTheFighterOnApply) {
+  Open();
+  ClickType(*form->Player1_type, 0);  // "Human"
+  EXPECT_TRUE(form->SkillBox1->isHidden());
+  EXPECT_FALSE(form->SkillBox2->isHidden());
+  EXPECT_TRUE(game->Fighter(1).IsComputer) << "stays computer-played until Apply";
+
+  form->PageControl1->setCurrentIndex(1);
+  form->SkillBar2->setValue(2);
+  Apply();
+  EXPECT_FALSE(game->Fighter(1).IsComputer);
+  EXPECT_TRUE(form->SkillBox1->isHidden());
+  EXPECT_TRUE(game->Fighter(2).IsComputer);
+  EXPECT_EQ(game->Fighter(2).Skill, 2);
+  const OptionsData stored = FileOptions();
+  EXPECT_EQ(stored.Types, (std::array<int32_t, 2>{0, 1}));
+  EXPECT_EQ(stored.Skills, (std::array<int32_t, 2>{0, 2}));
+
+  // And back to "Computer".
+  form->show();
+  form->PageControl1->setCurrentIndex(0);
+  ClickType(*form->Player1_type, 1);
+  EXPECT_FALSE(form->SkillBox1->isHidden());
+  EXPECT_FALSE(game->Fighter(1).IsComputer);
+}
+
+TEST_F(OptionsDialog, ColourComesFromTheColourDialogAndReachesTheFighterOnApply) {
+  Open();
+  const QColor chosen(0x11, 0x22, 0x33);
+  QTimer::singleShot(0, form.get(), [&] {
+    form->ColorDialog1->setCurrentColor(chosen);
+    form->ColorDialog1->accept();
+  });
+  QTest::mouseClick(form->p2_color, Qt::RightButton);
+  EXPECT_EQ(form->p2_color->Color(), 0x332211u);
+  EXPECT_EQ(form->p1_color->Color(), 0x008000u);
+
+  // A colour dialog left with Cancel changes nothing.
+  QTimer::singleShot(0, form.get(), [&] {
+    form->ColorDialog1->setCurrentColor(Qt::white);
+    form->ColorDialog1->reject();
+  });
+  QTest::mouseClick(form->p1_color, Qt::LeftButton);
+  EXPECT_EQ(form->p1_color->Color(), 0x008000u);
+
+  Apply();
+  EXPECT_EQ(game->Fighter(2).Color, 0x332211u);
+  EXPECT_EQ(game->Fighter(1).Color, 0x008000u);
+  EXPECT_EQ(FileOptions().Colors, (std::array<uint32_t, 2>{0x008000, 0x332211}));
+}
+
+TEST_F(OptionsDialog, CancelRestoresWhatTheFileHolds) {
+  Open();
+  Apply();  // the fighters now carry the stored colours
+  form->show();
+  const auto fileBefore = ReadBytes("options.dat");
+  const OptionsData shown = ControlsOf(*form);
+  const KeyRow keys1 = game->KeysOf(1);
+
+  Capture(1, 1, Qt::Key_Z);
+  Capture(2, 9, Qt::Key_Left);  // also empties player 1's Move left
+  ClickType(*form->Player2_type, 0);
+  form->SkillBar1->setValue(3);
+  form->p1_color->SetColor(0x0000FF);
+  DoubleClick(1, 1, 8);  // and a capture left waiting
+  ASSERT_NE(ControlsOf(*form), shown);
+
+  Cancel();
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+  EXPECT_EQ(ControlsOf(*form), shown);
+  EXPECT_FALSE(form->SkillBox2->isHidden());
+  EXPECT_FALSE(form->KeyList1->Waiting());
+  EXPECT_EQ(ReadBytes("options.dat"), fileBefore);
+  for (int i = 0; i < kKeyEntries; ++i) EXPECT_EQ(game->KeysOf(1)[i].KeyCode, keys1[i].KeyCode);
+  EXPECT_TRUE(game->Fighter(2).IsComputer);
+  EXPECT_EQ(game->Fighter(1).Skill, 0);
+  EXPECT_EQ(game->Fighter(1).Color, 0x008000u);
+}
+
+TEST_F(OptionsDialog, StoredFileIsShownAndPutInForce) {
+  OptionsData stored = AsStored(DefaultOptions());
+  stored.Keys[0][3] = 187;  // bound, but without a name
+  stored.Keys[1][0] = 81;   // "Q"
+  stored.Types = {kTypeComputer, kTypeHuman};
+  stored.Skills = {2, 3};
+  stored.Colors = {0x0000FF, 0x00FFFF};
+  std::string error;
+  ASSERT_TRUE(WriteOptionsFile("options.dat", stored, error)) << error;
+  Open();
+  EXPECT_EQ(KeyCell(1, 4), "");
+  EXPECT_EQ(KeyCode(1, KeyJump), 187);
+  EXPECT_EQ(KeyCell(2, 1), "Q");
+  EXPECT_EQ(KeyCode(2, KeyMoveLeft), 81);
+  EXPECT_FALSE(game->Fighter(2).IsComputer);
+  EXPECT_TRUE(form->SkillBox2->isHidden());
+  EXPECT_EQ(game->Fighter(1).Skill, 2);
+  EXPECT_EQ(form->SkillBar1->value(), 2);
+  EXPECT_EQ(form->p2_color->Color(), 0x00FFFFu);
+
+  // The unnamed binding works until the next Apply, which stores its empty cell as 1.
+  game->KeyDown(187);
+  EXPECT_EQ(game->KeysOf(1)[KeyJump].Held, 1);
+  game->KeyUp(187);
+  Apply();
+  EXPECT_EQ(KeyCode(1, KeyJump), 1);
+  EXPECT_EQ(FileOptions().Keys[0][3], 1);
+}
+
+TEST_F(OptionsDialog, UntrustedFileIsKeptAndTheDefaultsAreWritten) {
+  std::vector<uint8_t> bytes = FirstStartBytes();
+  bytes[92] = 9;  // player 1 skill 9
+  bytes[0] = 81;  // and a "Q" that must not be used
+  WriteBytes("options.dat", bytes);
+  Open();
+  EXPECT_EQ(ReadBytes("options.dat.bad"), bytes);
+  EXPECT_EQ(ReadBytes("options.dat"), FirstStartBytes());
+  EXPECT_EQ(KeyCell(1, 1), "Left arrow");
+  EXPECT_EQ(game->Fighter(1).Skill, 0);
+}
+
+TEST_F(OptionsDialog, ReadOnlyFileIsUsedAndApplyStillTakesEffect) {
+  OptionsData stored = AsStored(DefaultOptions());
+  stored.Types = {kTypeHuman, kTypeHuman};
+  stored.Keys[0][0] = 90;  // "Z"
+  std::string error;
+  ASSERT_TRUE(WriteOptionsFile("options.dat", stored, error)) << error;
+  fs::permissions("options.dat",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const auto bytes = ReadBytes("options.dat");
+
+  Open();
+  EXPECT_EQ(KeyCell(1, 1), "Z");
+  EXPECT_EQ(KeyCode(1, KeyMoveLeft), 90);
+  EXPECT_FALSE(game->Fighter(1).IsComputer);
+  EXPECT_EQ(ReadBytes("options.dat"), bytes);
+
+  // The file cannot take the change, but the player's choice holds for this run.
+  Capture(1, 1, Qt::Key_X);
+  Apply();
+  EXPECT_EQ(ReadBytes("options.dat"), bytes);
+  EXPECT_EQ(KeyCell(1, 1), "X");
+  EXPECT_EQ(KeyCode(1, KeyMoveLeft), 88);
+}
+
+}  // namespace
+}  // namespace brawlix
