@@ -44,7 +44,9 @@ void TGame::IdlePass() {
   Fighter2->Erase();
   Droplets.Erase();
   Fighter1->Update();
+  if (Observer != nullptr) Observer->FighterUpdated(*Fighter1);
   Fighter2->Update();
+  if (Observer != nullptr) Observer->FighterUpdated(*Fighter2);
   Droplets.Update();
   ClearForEditor();
   Fighter1->Draw();

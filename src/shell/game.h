@@ -45,6 +45,14 @@ class EditorView {
   virtual void EditorPass() = 0;
 };
 
+// Looks into a pass: told right after each fighter's own update, before the other fighter can
+// move or hit it. Soak tests check the fight's invariants there; the game sets none.
+class PassObserver {
+ public:
+  virtual ~PassObserver() = default;
+  virtual void FighterUpdated(const TFighter& fighter) = 0;
+};
+
 // Where the fighters of a new fight stand.
 inline constexpr int32_t kFighter1X = 265;
 inline constexpr int32_t kFighter2X = 335;
@@ -99,6 +107,7 @@ class TGame {
   int32_t HorPos = 0;
   int32_t VertPos = 250;
   EditorView* Editor = nullptr;
+  PassObserver* Observer = nullptr;
 
   std::unique_ptr<TFighter> Fighter1;
   std::unique_ptr<TFighter> Fighter2;

@@ -1,7 +1,9 @@
 // The built brawlix-sim program as a shell sees it: exit status, standard output and
 // standard error.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -121,6 +123,35 @@ TEST_F(SimProcess, FramesComeOutAsPicturesWithoutNoise) {
   for (const auto& entry : std::filesystem::directory_iterator(frames)) {
     EXPECT_EQ(entry.path().extension(), ".png") << "no temporary left behind";
   }
+}
+
+// A picture that cannot be written whole is reported, and no part of it is left behind. The
+// limits put the failure in the middle of the picture and at its very end, where a buffered
+// file writer only finds out as the file is closed.
+TEST_F(SimProcess, PictureCutShortByTheDiskIsReportedAndRemoved) {
+  std::ofstream(dir_ / "s.txt") << "0 newfight\n";
+  const std::string args = "--script '" + (dir_ / "s.txt").string() + "' --until-ms 0";
+  ASSERT_EQ(Run(args + " --frames '" + (dir_ / "whole").string() + "' --frame-every 10").status, 0);
+  const auto whole = std::filesystem::file_size(dir_ / "whole" / "frame-000001.png");
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  // Ignored, the signal stays ignored in the program, whose write then fails with EFBIG.
+  const auto savedHandler = ::signal(SIGXFSZ, SIG_IGN);
+  for (const rlim_t limit : {rlim_t{8192}, rlim_t{16384}, static_cast<rlim_t>(whole - 1)}) {
+    SCOPED_TRACE(limit);
+    const auto frames = dir_ / ("cut" + std::to_string(limit));
+    rlimit low = saved;
+    low.rlim_cur = limit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    const Result r = Run(args + " --frames '" + frames.string() + "' --frame-every 10");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("frame-000001.png: cannot write the picture"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(frames)) << "nothing left behind";
+  }
+  ::signal(SIGXFSZ, savedHandler);
 }
 
 }  // namespace
