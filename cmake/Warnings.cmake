@@ -14,6 +14,6 @@ endif()
 
 # Fuzzing builds instrument all code for coverage; only the fuzz targets link libFuzzer's main.
 if(BRAWLIX_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -20,12 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // A library that was read writes back into a text that reads again to the same phases
-  // (names with spaces aside, which the format cannot keep).
+  // (names the format cannot keep aside: with a space, or beginning with "=").
   const std::string written = brawlix::WritePhaseText(lib);
   again.LoadFromText(written);
   if (again.Count() != lib.Count()) std::abort();
   for (int i = 0; i < lib.Count(); ++i) {
-    if (lib[i].Name.find(' ') != std::string::npos) continue;
+    const std::string& name = lib[i].Name;
+    if (name.find(' ') != std::string::npos || (!name.empty() && name.front() == '=')) continue;
     if (lib[i].Name != again[i].Name || lib[i].Positions != again[i].Positions) std::abort();
   }
   return 0;

@@ -50,6 +50,11 @@ std::string NewPhaseProblem(const TPhaseLib& lib, std::string_view name, int32_t
     // phases.pos separates its fields with spaces, so such a name would not survive a save.
     return "A phase name cannot contain spaces.";
   }
+  if (name.front() == '=') {
+    // The reader of phases.pos skips the "=" after "name" however often it stands, so a
+    // leading "=" would be lost in the next save.
+    return "A phase name cannot begin with \"=\".";
+  }
   if (name.size() > kMaxPhaseName) return "A phase name can have at most 24 characters.";
   if (count < kMinPositions || count > kMaxPositions) {
     return "The number of positions must lie between 1 and 500.";

@@ -5,11 +5,13 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <cstdio>
 
 #include "common/key_names.h"
 #include "options/key_hint.h"
@@ -386,7 +388,11 @@ void TForm3::LoadDefaults() {
 
 bool TForm3::SaveOptions() {
   std::string error;
-  return WriteOptionsFile(path_, ControlsData(), error);
+  if (WriteOptionsFile(path_, ControlsData(), error)) return true;
+  // Nothing is lost (the old file stays whole), but the player should know why the options
+  // will not be there next time.
+  std::fprintf(stderr, "Brawlix: cannot save the options: %s\n", error.c_str());
+  return false;
 }
 
 void TForm3::LoadOptions() {
@@ -415,6 +421,10 @@ void TForm3::Button1Click() {
     // Not kept for the next run, but what the player chose is in force for this one; reading
     // the old file back would silently undo the choice.
     PutInForce(options);
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("The options could not be saved (%1).\n"
+                                        "They are in force until the game is closed.")
+                             .arg(QString::fromStdString(error)));
   }
   ColorFighters();
   accept();

@@ -364,6 +364,8 @@ TEST(NewPhaseProblemTest, RefusesWhatCannotMakeAPhase) {
       {"", 10, 200, false},
       {"New phase", 10, 200, false},
       {"Tab\tbed", 10, 200, false},
+      {"=T1", 10, 200, false},  // a leading "=" would be lost in phases.pos
+      {"T=1", 10, 200, true},
       {std::string(25, 'x'), 10, 200, false},
       {"T1", 0, 200, false},
       {"T1", -3, 200, false},

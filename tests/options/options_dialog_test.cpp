@@ -4,7 +4,9 @@
 #include "options/options_dialog.h"
 
 #include <QColorDialog>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -468,9 +470,18 @@ TEST_F(OptionsDialog, ReadOnlyFileIsUsedAndApplyStillTakesEffect) {
   EXPECT_FALSE(game->Fighter(1).IsComputer);
   EXPECT_EQ(ReadBytes("options.dat"), bytes);
 
-  // The file cannot take the change, but the player's choice holds for this run.
+  // The file cannot take the change, but the player's choice holds for this run, and the
+  // player is told that it will not be kept.
   Capture(1, 1, Qt::Key_X);
+  QString told;
+  QTimer::singleShot(0, [&told] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told = box->text();
+      box->accept();
+    }
+  });
   Apply();
+  EXPECT_TRUE(told.startsWith("The options could not be saved")) << told.toStdString();
   EXPECT_EQ(ReadBytes("options.dat"), bytes);
   EXPECT_EQ(KeyCell(1, 1), "X");
   EXPECT_EQ(KeyCode(1, KeyMoveLeft), 88);
