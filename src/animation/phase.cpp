@@ -1,14 +1,10 @@
 #include "animation/phase.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "animation/phase_text.h"
+#include "common/file_write.h"
 
 namespace brawlix {
 
@@ -25,23 +21,6 @@ const std::array<TPoint, kKnotCount> DefaultPose = {{
     {-13, 0},
     {12, 1},
 }};
-
-namespace {
-
-// Writes all of `data` to `fd`, retrying short writes; false on the first error.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t written = ::write(fd, data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-}  // namespace
 
 TPhaseLib::TPhaseLib() {
   LoadBuiltIn();
@@ -96,17 +75,7 @@ bool TPhaseLib::AddPhase(std::string_view name, int32_t count, int32_t time) {
 }
 
 bool TPhaseLib::SaveToFile(const std::string& path) const {
-  const std::string text = WritePhaseText(*this);
-  // The temporary file sits beside the target so that the rename cannot cross file systems;
-  // until the rename succeeds an existing file stays exactly as it was.
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return ReplaceFile(path, WritePhaseText(*this)).empty();
 }
 
 }  // namespace brawlix

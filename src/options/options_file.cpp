@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/file_write.h"
 #include "common/key_names.h"
 #include "shell/game.h"
 
@@ -47,20 +48,6 @@ uint32_t Get32(const uint8_t* at) {
 
 std::string SystemError(const std::string& path, const char* what, int err) {
   return path + ": " + what + ": " + std::strerror(err);
-}
-
-// write() until everything is out or it fails.
-bool WriteAll(int fd, const uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -169,35 +156,10 @@ bool WriteOptionsFile(const std::string& path, const OptionsData& data, std::str
     error = path + ": the file is read-only";
     return false;
   }
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = SystemError(temp, "cannot create", errno);
-    return false;
-  }
   const auto bytes = EncodeOptions(data);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  int err = errno;
-  if (ok && ::fsync(fd) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    error = SystemError(temp, "cannot write", err);
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    err = errno;
-    ::unlink(temp.c_str());
-    error = SystemError(path, "cannot replace", err);
-    return false;
-  }
-  return true;
+  error = ReplaceFile(path,
+                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return error.empty();
 }
 
 OptionsLoad LoadOptionsFile(const std::string& path, OptionsData& data) {
