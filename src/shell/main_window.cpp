@@ -60,6 +60,7 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     return;
   }
   painter.drawImage(0, 0, *image);
+  emit Painted();
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {

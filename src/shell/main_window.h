@@ -35,6 +35,8 @@ class TPaintBox final : public QWidget {
   std::function<const QImage*()> Source;
 
  signals:
+  // The game's picture has been put on the screen.
+  void Painted();
   void MouseDown(QMouseEvent* event);
   void MouseMove(QMouseEvent* event);
   void MouseUp(QMouseEvent* event);
