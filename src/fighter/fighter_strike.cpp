@@ -103,7 +103,9 @@ void TFighter::TakeBodyHit(int32_t damage, TPoint knot) {
       OneOf(State, {BasicPos, MoveLeft, MoveRight, JumpUp, Crouch, Rise, PunchLeft, Punch_LeftUp,
                     JumpForward, Cick, CickUp})) {
     // Keep the distance a leap has already covered before the fall starts from the base point.
-    if (State == JumpForward) CarryOver();
+    // A leap still on its first position has covered nothing: CarryOver would read position 0
+    // as a phase that has just wrapped and throw the figure the whole leap ahead.
+    if (State == JumpForward && PosIndex > 0) CarryOver();
     SetState(CickBodyDrop1);
     game_.Droplets.Spray(x, y, -100 * Direction, -30);
   }

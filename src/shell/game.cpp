@@ -101,6 +101,8 @@ bool TGame::NewFight() {
 void TGame::KeyDown(int code) {
   if (code == kPauseKey) Paused = static_cast<uint8_t>(1 - Paused);
   if (Mode == 1) return;
+  // Code 0 marks an entry without a key; no key may drive those.
+  if (code == 0) return;
   for (auto& row : KeyTable) {
     for (auto& entry : row) {
       if (entry.KeyCode == code) entry.Held = 1;
@@ -109,7 +111,7 @@ void TGame::KeyDown(int code) {
 }
 
 void TGame::KeyUp(int code) {
-  if (Mode == 1) return;
+  if (Mode == 1 || code == 0) return;
   for (auto& row : KeyTable) {
     for (auto& entry : row) {
       if (entry.KeyCode == code) entry.Held = 0;

@@ -191,16 +191,21 @@ TEST_F(StrikeTest, BodyKickDuringALeapKeepsTheDistanceJumpedSoFar) {
   SetPhaseData(Game.PhaseLib, "JumpForward", leap);
   struct Case {
     uint8_t state;
+    int32_t pos;
     int32_t base;
     uint8_t after;
   };
-  // Fighter 2 faces left: forward is screen left, two positions in it is 60 px.
-  const Case cases[] = {{JumpForward, 260, CickBodyDrop1}, {JumpBackward, 320, JumpBackward}};
+  // Fighter 2 faces left: forward is screen left, two positions in it is 60 px. On its first
+  // position the leap has gone nowhere yet (not the whole leap's 90 px).
+  const Case cases[] = {{JumpForward, 2, 260, CickBodyDrop1},
+                        {JumpForward, 0, 320, CickBodyDrop1},
+                        {JumpBackward, 2, 320, JumpBackward}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.pos);
     F1().SetState(Cick);
     F2().SetBase(320, kGroundY);
     F2().SetState(c.state);
-    F2().SetPos(2);
+    F2().SetPos(c.pos);
     F2().TakeBodyHit(5, KnotAt(300, 195));
     EXPECT_EQ(F2().BaseX, c.base);
     EXPECT_EQ(F2().State, c.after);

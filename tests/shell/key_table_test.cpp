@@ -40,6 +40,16 @@ TEST_F(KeyTableTest, AnUnboundKeyChangesNothing) {
   }
 }
 
+// Code 0 stands for "no key" in the table, so a key event carrying it must not reach the
+// actions nobody bound (the simulator's scripts can send any code from 0 to 255).
+TEST_F(KeyTableTest, CodeZeroDrivesNoUnboundEntry) {
+  game.KeysOf(1)[KeyPunchLeft].KeyCode = 'A';
+  game.KeyDown(0);
+  for (int p = 1; p <= 2; ++p) {
+    for (int i = 0; i < kKeyEntries; ++i) EXPECT_EQ(game.KeysOf(p)[i].Held, 0) << p << " " << i;
+  }
+}
+
 TEST_F(KeyTableTest, PauseTogglesOnEveryKeyDownAndKeysStillCount) {
   game.KeysOf(1)[KeyMoveLeft].KeyCode = 37;
   game.KeyDown(kPauseKey);
