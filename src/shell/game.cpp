@@ -8,6 +8,10 @@ const TRect kCountdownBox{200, 80, 400, 120};
 constexpr uint32_t kGoAt = 2050;
 constexpr uint32_t kFightAt = 2500;
 
+// Codes 0 (a cell still waiting for a key when saved) and 1 (an empty cell) mark entries without
+// a key; no key message may drive those.
+bool IsNoKey(int code) { return code == 0 || code == 1; }
+
 }  // namespace
 
 TGame::TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host,
@@ -101,8 +105,7 @@ bool TGame::NewFight() {
 void TGame::KeyDown(int code) {
   if (code == kPauseKey) Paused = static_cast<uint8_t>(1 - Paused);
   if (Mode == 1) return;
-  // Code 0 marks an entry without a key; no key may drive those.
-  if (code == 0) return;
+  if (IsNoKey(code)) return;
   for (auto& row : KeyTable) {
     for (auto& entry : row) {
       if (entry.KeyCode == code) entry.Held = 1;
@@ -111,7 +114,7 @@ void TGame::KeyDown(int code) {
 }
 
 void TGame::KeyUp(int code) {
-  if (Mode == 1 || code == 0) return;
+  if (Mode == 1 || IsNoKey(code)) return;
   for (auto& row : KeyTable) {
     for (auto& entry : row) {
       if (entry.KeyCode == code) entry.Held = 0;

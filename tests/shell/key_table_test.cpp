@@ -42,11 +42,16 @@ TEST_F(KeyTableTest, AnUnboundKeyChangesNothing) {
 
 // Code 0 stands for "no key" in the table, so a key event carrying it must not reach the
 // actions nobody bound (the simulator's scripts can send any code from 0 to 255).
-TEST_F(KeyTableTest, CodeZeroDrivesNoUnboundEntry) {
+TEST_F(KeyTableTest, TheNoKeyCodesDriveNoUnboundEntry) {
   game.KeysOf(1)[KeyPunchLeft].KeyCode = 'A';
-  game.KeyDown(0);
-  for (int p = 1; p <= 2; ++p) {
-    for (int i = 0; i < kKeyEntries; ++i) EXPECT_EQ(game.KeysOf(p)[i].Held, 0) << p << " " << i;
+  game.KeysOf(1)[KeyJump].KeyCode = 1;  // an empty cell, as options.dat stores it
+  for (const int code : {0, 1}) {
+    game.KeyDown(code);
+    for (int p = 1; p <= 2; ++p) {
+      for (int i = 0; i < kKeyEntries; ++i) {
+        EXPECT_EQ(game.KeysOf(p)[i].Held, 0) << code << ": " << p << " " << i;
+      }
+    }
   }
 }
 
