@@ -400,6 +400,9 @@ TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
       {{"--phases", missing}, {missing, "cannot open"}},
       {{"--phases", empty}, {empty, "BasicPos"}},
       {{"--phases", empty, "--save-phases", PathOf("out.pos")}, {empty, "BasicPos"}},
+      // A folder opens like a file but cannot be read: refused, not taken for an empty text.
+      {{"--script", dir_.string()}, {dir_.string() + ": cannot read"}},
+      {{"--phases", dir_.string()}, {dir_.string() + ": cannot read"}},
       {{"--options", missing}, {missing}},
       {{"--options", shortOptions}, {shortOptions}},
       {{"--save-phases", PathOf("no/such/folder/p.pos")}, {"p.pos", "cannot write"}},

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "animation/phase_text.h"
@@ -289,10 +288,20 @@ class Run {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SimError(path + ": cannot open: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw SimError(path + ": cannot read");
-  return std::move(text).str();
+  // Read with read(), not by inserting the stream buffer: an insertion swallows a read error
+  // (a folder opens like a file and then fails with EISDIR), which would pass for an empty file.
+  std::string text;
+  char chunk[1 << 16];
+  errno = 0;
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    const int err = errno;
+    throw SimError(path + ": cannot read" +
+                   (err != 0 ? std::string(": ") + std::strerror(err) : ""));
+  }
+  return text;
 }
 
 void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker& makeFrames) {
