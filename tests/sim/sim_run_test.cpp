@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "fighter/fighter.h"
 #include "options/options_file.h"
@@ -369,6 +370,32 @@ TEST_F(SimRun, OptionsFileDecidesKeysAndPlayersOverTheCommandLine) {
        Run({"--options", options, "--script", oldKey, "--trace", "--until-ms", "3500"})) {
     EXPECT_EQ(Sounds(line).find("cick2"), std::string::npos) << line;
   }
+}
+
+// Takes note of the pictures a run asks for and draws nowhere.
+class NotedFrames final : public FrameOutput {
+ public:
+  explicit NotedFrames(std::vector<int64_t>& written) : written_(written) {}
+  Canvas& BackBuffer() override { return canvas_; }
+  void WriteFrame(int64_t number) override { written_.push_back(number); }
+
+ private:
+  NullCanvas canvas_;
+  std::vector<int64_t>& written_;
+};
+
+TEST_F(SimRun, NextPictureBeyondTheLastCountableMsIsNeverDue) {
+  // Passes every 2^60 ms up to 7 * 2^60; pictures every 2^62 + 1 ms. The picture of the pass
+  // at 5 * 2^60 is the last: the next multiple lies beyond the largest time.
+  const std::string script = WriteFile("none.txt", "");
+  std::vector<int64_t> written;
+  const auto lines = Run(
+      {"--script", script, "--step-ms", "1152921504606846976", "--until-ms", "9223372036854775807",
+       "--frames", PathOf("frames"), "--frame-every", "4611686018427387905"},
+      [&](const std::string&) { return std::make_unique<NotedFrames>(written); });
+  EXPECT_EQ(written, (std::vector<int64_t>{1, 2}));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(Field(lines.back(), "passes"), 8);
 }
 
 TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {

@@ -246,7 +246,12 @@ class Run {
     if (fightActive_ && game_.FightState == NoFight) EndFight(t, WinnerOf(game_));
     if (frames_ != nullptr && t >= nextFrameAt_) {
       frames_->WriteFrame(++framesWritten_);
-      nextFrameAt_ = (t / *args_.FrameEveryMs + 1) * *args_.FrameEveryMs;
+      // Saturates instead of overflowing when the next multiple lies beyond the last ms.
+      const int64_t every = *args_.FrameEveryMs;
+      const int64_t next = t / every + 1;
+      nextFrameAt_ = next > std::numeric_limits<int64_t>::max() / every
+                         ? std::numeric_limits<int64_t>::max()
+                         : next * every;
     }
     writer_.FlushIfFull();
   }
