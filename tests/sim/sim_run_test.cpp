@@ -178,6 +178,35 @@ TEST_F(SimRun, SameRunAcrossTheTickWrapAndAtAnyTimeOfDay) {
   EXPECT_EQ(plain, wrapped);
 }
 
+TEST_F(SimRun, TimeOfDayGoesOnWithTheVirtualTimeWhenTheTickCountWraps) {
+  // Passes 2^32 + 1 ms apart: the tick count moves 1 ms a pass, as in a run of 1 ms steps, but
+  // the time of day moves on by the whole step, so the blood bursts re-seed the generator with
+  // other numbers and the computer players choose otherwise from the first burst on.
+  const auto bodies = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+      if (IsTrace(line)) out.push_back(line.substr(line.find(',')));
+    }
+    return out;
+  };
+  const std::vector<std::string> common = {
+      "--p1", "cpu:0", "--p2", "cpu:1", "--max-ms", "1000000000000000", "--trace"};
+  auto fineArgs = common;
+  auto coarseArgs = common;
+  coarseArgs.insert(coarseArgs.end(), {"--step-ms", "4294967297"});
+  const auto fine = bodies(Run(fineArgs));
+  const auto coarse = bodies(Run(coarseArgs));
+
+  const auto burst = std::find_if(fine.begin(), fine.end(),
+                                  [](const std::string& line) { return Field(line, "drops") > 0; });
+  ASSERT_NE(burst, fine.end());
+  const auto upToBurst = static_cast<size_t>(burst - fine.begin()) + 1;
+  ASSERT_GT(coarse.size(), upToBurst);
+  EXPECT_TRUE(std::equal(fine.begin(), fine.begin() + static_cast<std::ptrdiff_t>(upToBurst),
+                         coarse.begin()));
+  EXPECT_FALSE(fine == coarse) << "the bursts re-seeded alike";
+}
+
 struct GiveUpCase {
   int64_t step;
   int64_t maxMs;

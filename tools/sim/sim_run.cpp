@@ -44,6 +44,30 @@ class RecordingSound final : public SoundOutput {
   bool record_;
 };
 
+// The simulator's clock. The tick count wraps after 2^32 ms as the game's does, but the time of
+// day goes on with the virtual time however long the run, as the system's clock would: a run
+// past 2^32 ms re-seeds its blood bursts from the time it has really reached.
+class SimClock final : public Clock {
+ public:
+  SimClock(uint32_t tick, TimeOfDay timeOfDay)
+      : startTick_(tick), tick_(tick), startOfDay_(timeOfDay.MillisecondsOfDay()) {}
+
+  void SetVirtualTime(int64_t t) {
+    t_ = t;
+    tick_ = startTick_ + static_cast<uint32_t>(static_cast<uint64_t>(t));
+  }
+  uint32_t TickCount() override { return tick_; }
+  TimeOfDay UtcTime() override {
+    return TimeOfDay::FromMilliseconds(startOfDay_ + t_ % kMillisecondsPerDay);
+  }
+
+ private:
+  uint32_t startTick_;
+  uint32_t tick_;
+  int64_t startOfDay_;
+  int64_t t_ = 0;
+};
+
 // Notices when the game loop enables "New fight!", as a player watching the menu would.
 class SimHost final : public GameHost {
  public:
@@ -187,10 +211,7 @@ class Run {
   }
 
  private:
-  void SetClock(int64_t t) {
-    // The tick count wraps after 2^32 ms, as the game's clock does.
-    clock_.Set(args_.Tick + static_cast<uint32_t>(static_cast<uint64_t>(t)));
-  }
+  void SetClock(int64_t t) { clock_.SetVirtualTime(t); }
 
   void Apply(const ScriptCommand& cmd, int64_t t) {
     switch (cmd.Kind) {
@@ -269,7 +290,7 @@ class Run {
   }
 
   const SimArgs& args_;
-  ManualClock clock_;
+  SimClock clock_;
   RecordingSound sound_;
   SimHost host_;
   TGame game_;
