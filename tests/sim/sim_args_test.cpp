@@ -1,6 +1,7 @@
 // The simulator's command line: good forms, defaults and every kind of refusal.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ TEST(SimArgs, RefusesBadArgumentsNamingTheProblem) {
       {{"--trace=1"}, "--trace: takes no value"},
       {{"--frames", "d"}, "--frames and --frame-every go together"},
       {{"--frame-every", "5"}, "--frames and --frame-every go together"},
+      // Pass times of an automatic run beyond 64 bits.
+      {{"--step-ms", "4611686018427387904", "--fights", "3"}, "--step-ms: the run could last"},
+      {{"--max-ms", "9223372036854775807"}, "--max-ms and --step-ms: the run could last"},
+      {{"--max-ms=3074457345618258602", "--fights=3"}, "--fights, --max-ms"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -134,6 +139,11 @@ TEST(SimArgs, ClockAndTickLimits) {
   EXPECT_EQ(Parse({"--clock", "23:59:59.999"}).StartTime.MillisecondsOfDay(), 86'399'999);
   EXPECT_EQ(Parse({"--tick=0"}).Tick, 0u);
   EXPECT_EQ(Parse({"--max-ms=1", "--step-ms=1", "--fights=1"}).MaxMs, 1);
+  // The longest automatic run whose pass times still fit, and a script, whose passes stop at
+  // --until-ms whatever the steps.
+  EXPECT_EQ(Parse({"--max-ms=3074457345618258599", "--fights=3"}).MaxMs, 3074457345618258599);
+  EXPECT_EQ(Parse({"--step-ms=9223372036854775807", "--script=s"}).StepMs,
+            std::numeric_limits<int64_t>::max());
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TEST_F(SimProcess, BadArgumentsExitWithStatusTwoAndOneLine) {
       {"--script /no/such/script.txt", "/no/such/script.txt"},
       {"--phases /no/such/phases.pos", "/no/such/phases.pos"},
       {"--options /no/such/options.dat", "/no/such/options.dat"},
+      // A line break in a file name does not break the one line.
+      {"--script '/no/such\nscript.txt'", "/no/such?script.txt"},
   };
   for (const auto& [args, mentions] : cases) {
     SCOPED_TRACE(args);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "fighter/fighter.h"
 #include "options/options_file.h"
@@ -175,6 +176,35 @@ TEST_F(SimRun, SameRunAcrossTheTickWrapAndAtAnyTimeOfDay) {
   const auto wrapped = WithoutTiming(
       Run({"--script", script, "--trace", "--tick", "4294965000", "--clock", "23:59:59.000"}));
   EXPECT_EQ(plain, wrapped);
+}
+
+TEST_F(SimRun, TimeOfDayGoesOnWithTheVirtualTimeWhenTheTickCountWraps) {
+  // Passes 2^32 + 1 ms apart: the tick count moves 1 ms a pass, as in a run of 1 ms steps, but
+  // the time of day moves on by the whole step, so the blood bursts re-seed the generator with
+  // other numbers and the computer players choose otherwise from the first burst on.
+  const auto bodies = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+      if (IsTrace(line)) out.push_back(line.substr(line.find(',')));
+    }
+    return out;
+  };
+  const std::vector<std::string> common = {
+      "--p1", "cpu:0", "--p2", "cpu:1", "--max-ms", "1000000000000000", "--trace"};
+  auto fineArgs = common;
+  auto coarseArgs = common;
+  coarseArgs.insert(coarseArgs.end(), {"--step-ms", "4294967297"});
+  const auto fine = bodies(Run(fineArgs));
+  const auto coarse = bodies(Run(coarseArgs));
+
+  const auto burst = std::find_if(fine.begin(), fine.end(),
+                                  [](const std::string& line) { return Field(line, "drops") > 0; });
+  ASSERT_NE(burst, fine.end());
+  const auto upToBurst = static_cast<size_t>(burst - fine.begin()) + 1;
+  ASSERT_GT(coarse.size(), upToBurst);
+  EXPECT_TRUE(std::equal(fine.begin(), fine.begin() + static_cast<std::ptrdiff_t>(upToBurst),
+                         coarse.begin()));
+  EXPECT_FALSE(fine == coarse) << "the bursts re-seeded alike";
 }
 
 struct GiveUpCase {
@@ -371,6 +401,32 @@ TEST_F(SimRun, OptionsFileDecidesKeysAndPlayersOverTheCommandLine) {
   }
 }
 
+// Takes note of the pictures a run asks for and draws nowhere.
+class NotedFrames final : public FrameOutput {
+ public:
+  explicit NotedFrames(std::vector<int64_t>& written) : written_(written) {}
+  Canvas& BackBuffer() override { return canvas_; }
+  void WriteFrame(int64_t number) override { written_.push_back(number); }
+
+ private:
+  NullCanvas canvas_;
+  std::vector<int64_t>& written_;
+};
+
+TEST_F(SimRun, NextPictureBeyondTheLastCountableMsIsNeverDue) {
+  // Passes every 2^60 ms up to 7 * 2^60; pictures every 2^62 + 1 ms. The picture of the pass
+  // at 5 * 2^60 is the last: the next multiple lies beyond the largest time.
+  const std::string script = WriteFile("none.txt", "");
+  std::vector<int64_t> written;
+  const auto lines = Run(
+      {"--script", script, "--step-ms", "1152921504606846976", "--until-ms", "9223372036854775807",
+       "--frames", PathOf("frames"), "--frame-every", "4611686018427387905"},
+      [&](const std::string&) { return std::make_unique<NotedFrames>(written); });
+  EXPECT_EQ(written, (std::vector<int64_t>{1, 2}));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(Field(lines.back(), "passes"), 8);
+}
+
 TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
   Run({"--save-phases", PathOf("good.pos")});
   const std::string good = ReadFile(PathOf("good.pos"));
@@ -400,6 +456,9 @@ TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
       {{"--phases", missing}, {missing, "cannot open"}},
       {{"--phases", empty}, {empty, "BasicPos"}},
       {{"--phases", empty, "--save-phases", PathOf("out.pos")}, {empty, "BasicPos"}},
+      // A folder opens like a file but cannot be read: refused, not taken for an empty text.
+      {{"--script", dir_.string()}, {dir_.string() + ": cannot read"}},
+      {{"--phases", dir_.string()}, {dir_.string() + ": cannot read"}},
       {{"--options", missing}, {missing}},
       {{"--options", shortOptions}, {shortOptions}},
       {{"--save-phases", PathOf("no/such/folder/p.pos")}, {"p.pos", "cannot write"}},

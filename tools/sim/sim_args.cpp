@@ -149,6 +149,18 @@ SimArgs ParseArgs(std::span<const std::string_view> args) {
   if (out.FramesDir.has_value() != out.FrameEveryMs.has_value()) {
     throw SimError("--frames and --frame-every go together");
   }
+  // An automatic fight ends or is given up before MaxMs + StepMs, and the next one starts two
+  // passes after it at the latest; the pass times of the whole run must stay countable.
+  if (!out.ScriptFile) {
+    int64_t perFight = 0;
+    int64_t total = 0;
+    if (__builtin_mul_overflow(out.StepMs, int64_t{3}, &perFight) ||
+        __builtin_add_overflow(perFight, out.MaxMs, &perFight) ||
+        __builtin_mul_overflow(perFight, out.Fights, &total)) {
+      throw SimError("--fights, --max-ms and --step-ms: the run could last more than " +
+                     std::to_string(std::numeric_limits<int64_t>::max()) + " virtual ms");
+    }
+  }
   return out;
 }
 

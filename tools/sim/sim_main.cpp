@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,16 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
   if (type == QtCriticalMsg || type == QtFatalMsg) {
     std::cerr << "brawlix-sim: " << message.toStdString() << '\n';
   }
+}
+
+// A refusal is one line whatever it quotes: a file name or a file's text may hold line breaks
+// and other control bytes.
+std::string OneLine(std::string message) {
+  for (char& c : message) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return message;
 }
 
 }  // namespace
@@ -43,10 +54,10 @@ int main(int argc, char** argv) {
     std::cout.flush();
     if (!std::cout) throw SimError("cannot write the output");
   } catch (const SimError& e) {
-    std::cerr << "brawlix-sim: " << e.what() << '\n';
+    std::cerr << "brawlix-sim: " << OneLine(e.what()) << '\n';
     return 2;
   } catch (const std::exception& e) {
-    std::cerr << "brawlix-sim: internal error: " << e.what() << '\n';
+    std::cerr << "brawlix-sim: internal error: " << OneLine(e.what()) << '\n';
     return 1;
   }
   return 0;

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "animation/phase_text.h"
@@ -43,6 +42,30 @@ class RecordingSound final : public SoundOutput {
 
  private:
   bool record_;
+};
+
+// The simulator's clock. The tick count wraps after 2^32 ms as the game's does, but the time of
+// day goes on with the virtual time however long the run, as the system's clock would: a run
+// past 2^32 ms re-seeds its blood bursts from the time it has really reached.
+class SimClock final : public Clock {
+ public:
+  SimClock(uint32_t tick, TimeOfDay timeOfDay)
+      : startTick_(tick), tick_(tick), startOfDay_(timeOfDay.MillisecondsOfDay()) {}
+
+  void SetVirtualTime(int64_t t) {
+    t_ = t;
+    tick_ = startTick_ + static_cast<uint32_t>(static_cast<uint64_t>(t));
+  }
+  uint32_t TickCount() override { return tick_; }
+  TimeOfDay UtcTime() override {
+    return TimeOfDay::FromMilliseconds(startOfDay_ + t_ % kMillisecondsPerDay);
+  }
+
+ private:
+  uint32_t startTick_;
+  uint32_t tick_;
+  int64_t startOfDay_;
+  int64_t t_ = 0;
 };
 
 // Notices when the game loop enables "New fight!", as a player watching the menu would.
@@ -188,10 +211,7 @@ class Run {
   }
 
  private:
-  void SetClock(int64_t t) {
-    // The tick count wraps after 2^32 ms, as the game's clock does.
-    clock_.Set(args_.Tick + static_cast<uint32_t>(static_cast<uint64_t>(t)));
-  }
+  void SetClock(int64_t t) { clock_.SetVirtualTime(t); }
 
   void Apply(const ScriptCommand& cmd, int64_t t) {
     switch (cmd.Kind) {
@@ -247,7 +267,12 @@ class Run {
     if (fightActive_ && game_.FightState == NoFight) EndFight(t, WinnerOf(game_));
     if (frames_ != nullptr && t >= nextFrameAt_) {
       frames_->WriteFrame(++framesWritten_);
-      nextFrameAt_ = (t / *args_.FrameEveryMs + 1) * *args_.FrameEveryMs;
+      // Saturates instead of overflowing when the next multiple lies beyond the last ms.
+      const int64_t every = *args_.FrameEveryMs;
+      const int64_t next = t / every + 1;
+      nextFrameAt_ = next > std::numeric_limits<int64_t>::max() / every
+                         ? std::numeric_limits<int64_t>::max()
+                         : next * every;
     }
     writer_.FlushIfFull();
   }
@@ -265,7 +290,7 @@ class Run {
   }
 
   const SimArgs& args_;
-  ManualClock clock_;
+  SimClock clock_;
   RecordingSound sound_;
   SimHost host_;
   TGame game_;
@@ -289,10 +314,20 @@ class Run {
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SimError(path + ": cannot open: " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw SimError(path + ": cannot read");
-  return std::move(text).str();
+  // Read with read(), not by inserting the stream buffer: an insertion swallows a read error
+  // (a folder opens like a file and then fails with EISDIR), which would pass for an empty file.
+  std::string text;
+  char chunk[1 << 16];
+  errno = 0;
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    const int err = errno;
+    throw SimError(path + ": cannot read" +
+                   (err != 0 ? std::string(": ") + std::strerror(err) : ""));
+  }
+  return text;
 }
 
 void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker& makeFrames) {
