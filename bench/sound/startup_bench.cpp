@@ -1,11 +1,11 @@
 // Start-up cost: the sound set-up alone (audio library, mixer, 17 filled buffers) and the whole
 // start-up from the audio library to the first frame drawn in the arena, on SDL's dummy driver
 // and Qt's offscreen platform unless the environment names others.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>

@@ -27,6 +27,8 @@ inline bool PointInRect(int32_t x, int32_t y, const TRect& r) {
   return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
 }
 
-inline bool IsRectEmpty(const TRect& r) { return r.Right - r.Left < 1 || r.Bottom - r.Top < 1; }
+inline bool IsRectEmpty(const TRect& r) {
+  return r.Right - r.Left < 1 || r.Bottom - r.Top < 1;
+}
 
 }  // namespace brawlix

@@ -16,9 +16,9 @@ TimeOfDay TimeOfDay::FromMilliseconds(int64_t msOfDay) {
 }
 
 uint32_t RealClock::TickCount() {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
-          .count();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start_)
+                      .count();
   // Kept as a wrapping 32-bit count, like the tick count the game's timing was made for.
   return static_cast<uint32_t>(ms);
 }

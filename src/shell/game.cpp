@@ -10,7 +10,9 @@ constexpr uint32_t kFightAt = 2500;
 
 // Codes 0 (a cell still waiting for a key when saved) and 1 (an empty cell) mark entries without
 // a key; no key message may drive those.
-bool IsNoKey(int code) { return code == 0 || code == 1; }
+bool IsNoKey(int code) {
+  return code == 0 || code == 1;
+}
 
 }  // namespace
 
@@ -122,7 +124,9 @@ void TGame::KeyUp(int code) {
   }
 }
 
-void TGame::ResetBackBuffer() { BackBuffer.RestoreRect({0, 0, kArenaWidth, kArenaHeight}); }
+void TGame::ResetBackBuffer() {
+  BackBuffer.RestoreRect({0, 0, kArenaWidth, kArenaHeight});
+}
 
 void TGame::ClearForEditor() {
   if (Mode != 1) return;

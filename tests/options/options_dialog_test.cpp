@@ -3,8 +3,8 @@
 // reaches the game and options.dat.
 #include "options/options_dialog.h"
 
-#include <QColorDialog>
 #include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
