@@ -10,7 +10,7 @@
 
 #include "platform/qt_canvas.h"
 #include "shell/arena_background.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "support/striking_fight.h"
 
 namespace brawlix {

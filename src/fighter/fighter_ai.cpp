@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "blood/blood.h"
 #include "fighter/fighter.h"
-#include "shell/game.h"
 
 namespace brawlix {
 
@@ -191,7 +191,7 @@ void Perform(TFighter& f, uint8_t action) {
 void RunRules(TFighter& f, const SkillRules& rules) {
   const TFighter& opp = f.Opponent();
   const int32_t distance = f.Distance();
-  const uint32_t passTick = f.Game().PassTick;
+  const uint32_t passTick = f.World().CurrentPassTick();
 
   // 1. Keep blocking while the opponent's strike is still coming.
   if (f.IsBlocking() && opp.AttacksClose()) {
@@ -275,7 +275,7 @@ void TFighter::AiTick() {
   const SkillRules& rules = kSkills[Skill];
   RunRules(*this, rules);
 
-  const uint32_t passTick = Game().PassTick;
+  const uint32_t passTick = World().CurrentPassTick();
   if (rules.Regenerates && passTick - LastRegen > kRegenInterval && Health > 0 && Health < 100) {
     ++Health;
     LastRegen = passTick;
@@ -285,12 +285,12 @@ void TFighter::AiTick() {
 // Weighted random choice: the options share the draw 0..100 in their order; what is left over
 // picks nothing.
 void TFighter::AiChoose(const AiOption* options, int count) {
-  int32_t v = DrawPercent(Game().Random.Uniform());
+  int32_t v = DrawPercent(World().SharedRandom().Uniform());
   for (int i = 0; i < count; ++i) {
     const AiOption& option = options[i];
     if (v < option.Weight) {
       Perform(*this, option.Action);
-      if (option.Action <= kActCrouchCick) LastStrike = Game().PassTick;
+      if (option.Action <= kActCrouchCick) LastStrike = World().CurrentPassTick();
       return;
     }
     v -= option.Weight;

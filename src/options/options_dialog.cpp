@@ -17,7 +17,7 @@
 #include "options/key_hint.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_keys.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "shell/main_window.h"
 
 namespace brawlix {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "platform/canvas.h"
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace brawlix {
 

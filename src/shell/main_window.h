@@ -15,7 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "sound/sound_output.h"
 
 class QKeyEvent;

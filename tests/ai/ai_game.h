@@ -10,7 +10,7 @@
 #include "fighter/fighter.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "sound/sound_output.h"
 
 namespace brawlix::test {

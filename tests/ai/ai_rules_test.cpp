@@ -15,8 +15,8 @@ constexpr int kNoDraw = -1;
 struct Scene {
   std::string Name;
   int Skill;
-  uint8_t Self;
-  uint8_t Other;
+  FighterState Self;
+  FighterState Other;
   int32_t Distance;
   int Draw;  // v of the draw the decision must take, or kNoDraw when it must take none
   uint32_t Bits;
@@ -206,10 +206,10 @@ TEST(AiRules, OtherSkillValuesDecideNothing) {
 TEST(AiRules, FollowUpKicksAreConsumedOnlyByTheSkillsThatHaveThem) {
   struct Case {
     int Skill;
-    uint8_t State;
+    FighterState State;
     uint32_t Pending;
     uint32_t Bits;  // after the decision
-    uint8_t Other = BasicPos;
+    FighterState Other = BasicPos;
   };
   const Case cases[] = {
       // The crouch kick's second kick: skills 0 and 1 only.
@@ -284,7 +284,7 @@ TEST(AiRules, SkillZeroDrawsInEveryUpdateWhileFree) {
   // 60 pixels apart, in each state a draw of 100 picks nothing, and the next update draws
   // again at once: skill 0 has no pause between attacks.
   struct Case {
-    uint8_t State;
+    FighterState State;
     bool Free;
   };
   const Case cases[] = {{BasicPos, true},       {MoveLeft, true}, {MoveRight, true},

@@ -88,15 +88,14 @@ class EditorWindowTest : public ::testing::Test {
   void Pass() { Game().IdlePass(); }
   void Enter() {
     form->EditItem->trigger();
-    ASSERT_EQ(Game().Mode, 1);
+    ASSERT_EQ(Game().Mode, GameMode::Editor);
     Pass();
   }
   TPoint KnotView(int knot) {
-    const TPoint k = Fig().CurPosition.Knots[static_cast<size_t>(knot)];
-    return {Fig().ScreenX(k.X), Fig().ScreenY(k.Y)};
+    return Ed().MarkerPoint(Ed().Markers[static_cast<size_t>(knot)]);
   }
   TPoint MainView() {
-    return {Ed().MainMarker.X - Game().HorPos, Ed().MainMarker.Y + 250 - Game().VertPos};
+    return {Ed().MainMarker.X - Ed().HorPos, Ed().MainMarker.Y + 250 - Ed().VertPos};
   }
   QPoint Q(TPoint p) { return {p.X, p.Y}; }
   void Hover(TPoint p) {
@@ -176,7 +175,7 @@ TEST_F(EditorWindowTest, EnteringAndLeavingRearrangeTheWindow) {
   ASSERT_EQ(QApplication::focusWidget(), bar->PhaseBox);
   form->GameItem->trigger();
   EXPECT_EQ(QApplication::focusWidget(), form.get());
-  EXPECT_EQ(Game().Mode, 0);
+  EXPECT_EQ(Game().Mode, GameMode::Game);
   EXPECT_TRUE(form->GameItem->isChecked());
   EXPECT_EQ(Ed().EditFighter, nullptr);
   EXPECT_FALSE(bar->isVisible());
@@ -308,7 +307,7 @@ TEST_F(EditorWindowTest, PlayStepsThroughThePhaseAndHidesTheMarkers) {
   EXPECT_EQ(bar->TimeCtrl->value(), phase.Positions[1].Time);
   // The mouse does nothing while playing.
   QTest::mousePress(form->FrontBuff, Qt::LeftButton, {}, Q(KnotView(kHead)));
-  EXPECT_EQ(Ed().DraggedMarker, nullptr);
+  EXPECT_EQ(Ed().DraggedMarker, -1);
   QTest::mouseRelease(form->FrontBuff, Qt::LeftButton, {}, Q(KnotView(kHead)));
 
   QTest::mouseClick(bar->StopBtn, Qt::LeftButton);
@@ -323,9 +322,9 @@ TEST_F(EditorWindowTest, ScrollBarsMoveTheFigureAndTheHitTests) {
   Enter();
   const TPoint head = KnotView(kHead);
   controls->VertScrBar->setValue(0);
-  EXPECT_EQ(Game().VertPos, 0);
+  EXPECT_EQ(Ed().VertPos, 0);
   controls->HorScrBar->setValue(100);
-  EXPECT_EQ(Game().HorPos, 100);
+  EXPECT_EQ(Ed().HorPos, 100);
   EXPECT_EQ(KnotView(kHead), (TPoint{head.X - 100, head.Y + 250}));
   Hover(head);
   Pass();

@@ -32,7 +32,7 @@ TEST_F(FightFlowTest, PunchToTheHeadCostsSevenAndStartsTheDamagePhaseWithBlood) 
 TEST_F(FightFlowTest, BlockedPunchCostsOneAndStartsNothing) {
   struct Case {
     std::vector<int> keys;  // fighter 2 holds these
-    uint8_t guard;          // the state it settles into
+    FighterState guard;     // the state it settles into
     int32_t health;
   };
   const Case cases[] = {
@@ -95,7 +95,7 @@ TEST_F(FightFlowTest, NothingIsWantedUnlessTheFightIsOn) {
     return f.WantsMoveLeft() || f.WantsMoveRight() || f.WantsCrouch() || f.WantsJump() ||
            f.WantsPunch() || f.WantsPunchUp() || f.WantsBlock() || f.WantsCick() || f.WantsCickUp();
   };
-  for (uint8_t state : {NoFight, Countdown, FightOver}) {
+  for (FightStateValue state : {NoFight, Countdown, FightOver}) {
     Game.FightState = state;
     EXPECT_FALSE(wantsAnything()) << int{state};
   }
@@ -204,7 +204,7 @@ TEST_F(FightFlowTest, KickDuringTheFirstFivePositionsOfAJumpTurnsItIntoAJumpKick
 TEST_F(FightFlowTest, JumpWithKickFromBasicPosIsAJumpKickUnlessAWalkKeyIsHeld) {
   struct Case {
     std::vector<int> keys;
-    uint8_t state;
+    FighterState state;
     int jumpSounds;
   };
   const Case cases[] = {
@@ -259,7 +259,7 @@ TEST_F(FightFlowTest, WalkingForwardStopsFiftyPixelsShort) {
 TEST_F(FightFlowTest, JumpFromAWalkLeapsForwardOrBackward) {
   struct Case {
     int walkKey;
-    uint8_t walk, leap;
+    FighterState walk, leap;
     int32_t travel;  // fighter 1 faces right: forward is +x
   };
   const Case cases[] = {{KeyMoveRight, MoveLeft, JumpForward, 197},

@@ -6,7 +6,7 @@
 #include "options/options_file.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "sound/sound_output.h"
 
 namespace brawlix {

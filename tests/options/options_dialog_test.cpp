@@ -19,7 +19,7 @@
 #include "common/key_names.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "sound/sound_output.h"
 #include "temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "options/options_dialog.h"
 #include "platform/clock.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "shell/main_window.h"
 #include "temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "platform/qt_canvas.h"
 #include "shell/arena_background.h"
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace brawlix {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "sound/sound_output.h"
 
 namespace brawlix {

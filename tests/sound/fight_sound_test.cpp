@@ -15,7 +15,7 @@
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/sdl_audio.h"
-#include "shell/game.h"
+#include "game/game.h"
 #include "sound/sound.h"
 
 namespace brawlix {
