@@ -24,6 +24,7 @@
 #include "editor/edit_bar.h"
 #include "editor/editor_controls.h"
 #include "editor/new_phase_dialog.h"
+#include "support/temp_dir.h"
 #include "shell/main_window.h"
 
 namespace brawlix::test {
@@ -66,9 +67,11 @@ std::vector<QString> WithModals(const std::function<void()>& action,
   return texts;
 }
 
-class EditorWindowTest : public ::testing::Test {
+// In a fresh folder: the window's options dialog reads and writes options.dat there.
+class EditorWindowTest : public testing::InTempDir {
  protected:
   void SetUp() override {
+    InTempDir::SetUp();
     auto clockPtr = std::make_unique<ManualClock>(5000);
     clock = clockPtr.get();
     form = std::make_unique<TForm1>(std::move(clockPtr));
@@ -79,6 +82,10 @@ class EditorWindowTest : public ::testing::Test {
     ASSERT_NE(form->Editor, nullptr);
     controls = form->Editor;
     bar = controls->Bar;
+  }
+  void TearDown() override {
+    form.reset();
+    InTempDir::TearDown();
   }
 
   TGame& Game() { return *form->Game(); }

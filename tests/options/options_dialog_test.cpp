@@ -21,7 +21,7 @@
 #include "platform/clock.h"
 #include "game/game.h"
 #include "sound/sound_output.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace brawlix {
 namespace {
