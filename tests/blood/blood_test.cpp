@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "blood/blood.h"
-#include "fighter/fight_fixture.h"
+#include "support/fight_fixture.h"
 #include "platform/clock.h"
 
 namespace brawlix::testing {

@@ -1,5 +1,5 @@
 // Screen mapping and what a fighter draws into the BackBuffer.
-#include "fight_fixture.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {

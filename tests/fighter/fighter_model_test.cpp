@@ -1,5 +1,5 @@
 // Construction, the ActionBits with their hold counters, and the fighter's small queries.
-#include "fight_fixture.h"
+#include "support/fight_fixture.h"
 #include "support/fake_world.h"
 
 namespace brawlix::testing {

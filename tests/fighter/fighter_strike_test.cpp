@@ -1,5 +1,5 @@
 // Hit tests, damage, damage phases and blood when a strike connects.
-#include "fight_fixture.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {

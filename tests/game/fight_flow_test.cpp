@@ -1,147 +1,166 @@
-// The fight flow of the idle pass: "New fight!", the countdown and the pause.
-#include <gtest/gtest.h>
-
+// The fight flow of the idle pass on the real game: "New fight!", the countdown, the pause, the
+// end of a fight and a fight across the tick count's wrap.
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "support/fight_fixture.h"
 
-namespace brawlix {
+namespace brawlix::testing {
 namespace {
 
-// Records the texts drawn, the start command's state and the sounds asked for.
-class Recorder : public NullCanvas, public GameHost, public SoundOutput {
- public:
-  void TextOut(int32_t x, int32_t y, std::string_view text) override {
-    texts.push_back(std::string(text) + "@" + std::to_string(x) + "," + std::to_string(y));
-  }
-  int32_t TextWidth(std::string_view text) override {
-    return static_cast<int32_t>(text.size()) * 10;
-  }
-  void PresentBackBuffer() override { ++presents; }
-  void SetStartEnabled(bool enabled) override { startEnabled.push_back(enabled); }
-  void PlaySound(int player, std::string_view name) override {
-    sounds.push_back(std::to_string(player) + ":" + std::string(name));
-  }
-  void PlayFightStart() override { sounds.push_back("start"); }
-
-  std::vector<std::string> texts;
-  std::vector<bool> startEnabled;
-  std::vector<std::string> sounds;
-  int presents = 0;
-};
-
-class FightFlowTest : public ::testing::Test {
+class FightFlowTest : public FightTest {
  protected:
+  // The countdown's words in the order they were drawn, with their place.
   std::vector<std::string> CountdownTexts() const {
     std::vector<std::string> out;
-    for (const auto& t : rec.texts) {
-      if (t.rfind("Ready", 0) == 0 || t.rfind("GO!!!", 0) == 0) out.push_back(t);
+    for (const auto& call : Canvas.Calls) {
+      if (call.ends_with(" Ready") || call.ends_with(" GO!!!")) out.push_back(call);
     }
     return out;
   }
-  void PassAt(uint32_t t) {
-    clock.Set(start + t);
-    game.IdlePass();
+  int Count(const std::string& call) const {
+    return static_cast<int>(std::count(Canvas.Calls.begin(), Canvas.Calls.end(), call));
   }
-
-  static constexpr uint32_t start = 5000;
-  ManualClock clock{start};
-  Recorder rec;
-  TGame game{clock, rec, rec, &rec};
 };
 
 TEST_F(FightFlowTest, NewFightStartsTheCountdownAndDisablesItself) {
-  ASSERT_TRUE(game.NewFight());
-  EXPECT_EQ(game.FightState, Countdown);
-  EXPECT_EQ(game.CountdownStart, start);
-  EXPECT_EQ(game.CountdownStage, 0);
-  EXPECT_FALSE(game.StartEnabled);
-  EXPECT_EQ(rec.startEnabled, std::vector<bool>{false});
-  EXPECT_EQ(rec.sounds, std::vector<std::string>{"start"});
-  EXPECT_FALSE(game.NewFight());  // disabled while the fight runs
-  EXPECT_EQ(rec.sounds.size(), 1u);
+  ASSERT_TRUE(Game.NewFight());
+  EXPECT_EQ(Game.FightState, Countdown);
+  EXPECT_EQ(Game.CountdownStart, kStart);
+  EXPECT_EQ(Game.CountdownStage, 0);
+  EXPECT_FALSE(Game.StartEnabled);
+  EXPECT_EQ(Host.StartEnabledCalls, std::vector<bool>{false});
+  EXPECT_EQ(Sound.FightStarts, 1);
+  EXPECT_TRUE(Sound.Played.empty());
+  EXPECT_FALSE(Game.NewFight());  // disabled while the fight runs
+  EXPECT_EQ(Sound.FightStarts, 1);
 }
 
 TEST_F(FightFlowTest, CountdownDrawsReadyThenGoOnceEachThenFights) {
-  game.NewFight();
-  PassAt(0);  // no time has passed since the click: nothing is shown
+  ASSERT_TRUE(Game.NewFight());
+  Canvas.Calls.clear();
+  Pass(0);  // no time has passed since the click: nothing is shown
   EXPECT_TRUE(CountdownTexts().empty());
-  PassAt(1);
-  PassAt(2);
-  EXPECT_EQ(CountdownTexts(), std::vector<std::string>{"Ready@275,80"});
-  PassAt(2049);
+  Pass(1);
+  EXPECT_EQ(Count("Text 283 80 Ready"), 1);  // centred: 300 - 35 / 2 at 7 px a character
+  EXPECT_NE(std::find(Canvas.Calls.begin(), Canvas.Calls.end(), "Font Arial 40 255 bold"),
+            Canvas.Calls.end());
+  Pass(1);
+  EXPECT_EQ(CountdownTexts(), std::vector<std::string>{"Text 283 80 Ready"});
+  Pass(2047);  // 2049 ms
   EXPECT_EQ(CountdownTexts().size(), 1u);
-  PassAt(2050);
-  PassAt(2400);
-  EXPECT_EQ(CountdownTexts(), (std::vector<std::string>{"Ready@275,80", "GO!!!@275,80"}));
-  EXPECT_EQ(game.FightState, Countdown);
-  PassAt(2499);
-  EXPECT_EQ(game.FightState, Countdown);
-  PassAt(2500);
-  EXPECT_EQ(game.FightState, Fighting);
+  Pass(1);  // 2050 ms
+  EXPECT_EQ(Count("Text 283 80 GO!!!"), 1);
+  Pass(350);  // 2400 ms
+  EXPECT_EQ(CountdownTexts(), (std::vector<std::string>{"Text 283 80 Ready", "Text 283 80 GO!!!"}));
+  EXPECT_EQ(Game.FightState, Countdown);
+  Pass(99);  // 2499 ms
+  EXPECT_EQ(Game.FightState, Countdown);
+  Pass(1);
+  EXPECT_EQ(Game.FightState, Fighting);
+  EXPECT_EQ(Count("Text 283 80 Ready"), 1);
+  EXPECT_FALSE(Game.NewFight());
 }
 
-TEST_F(FightFlowTest, PausedCountdownResumesStraightIntoTheFightWithoutGo) {
-  game.NewFight();
-  game.KeyDown(kPauseKey);
-  PassAt(100);
-  PassAt(3000);
-  EXPECT_EQ(game.FightState, Countdown);
-  EXPECT_EQ(game.PassTick, start + 3000);  // the pass still reads the clock while paused
-  game.KeyDown(kPauseKey);
-  PassAt(3001);
-  EXPECT_EQ(game.FightState, Fighting);
-  EXPECT_TRUE(CountdownTexts().empty());  // "GO!!!" never without "Ready" first
+// The countdown's clock runs on under the pause: a pause that outlasts it resumes straight
+// into the fight, and "GO!!!" is never drawn (never without "Ready" before it).
+TEST_F(FightFlowTest, CountdownClockRunsOnUnderThePause) {
+  struct Case {
+    uint32_t beforePause;  // ms of countdown passes before the pause
+    int readies;
+  };
+  for (const Case& c : {Case{0, 0}, Case{10, 1}}) {
+    SCOPED_TRACE(c.beforePause);
+    Game.FightState = NoFight;
+    Game.StartEnabled = true;
+    ASSERT_TRUE(Game.NewFight());
+    Canvas.Calls.clear();
+    if (c.beforePause > 0) Pass(c.beforePause);
+    Game.KeyDown(kPauseKey);
+    Pass(100);
+    Pass(2900);
+    EXPECT_EQ(Game.FightState, Countdown);
+    EXPECT_EQ(Game.PassTick, Clock.TickCount());  // the pass still reads the clock while paused
+    Game.KeyDown(kPauseKey);
+    Pass(1);
+    EXPECT_EQ(Game.FightState, Fighting);
+    EXPECT_EQ(Count("Text 283 80 Ready"), c.readies);
+    EXPECT_EQ(Count("Text 283 80 GO!!!"), 0);
+  }
 }
 
 TEST_F(FightFlowTest, PausedPassesDoNothing) {
-  game.KeyDown(kPauseKey);
-  const int presents = rec.presents;
-  PassAt(10);
-  EXPECT_EQ(rec.presents, presents);
+  Game.KeyDown(kPauseKey);
+  const int presents = Host.Presents;
+  Canvas.Calls.clear();
+  Pass(10);
+  EXPECT_EQ(Host.Presents, presents);
+  EXPECT_TRUE(Canvas.Calls.empty());
 }
 
 TEST_F(FightFlowTest, NewFightResetsThePlacesAndHealthOnly) {
-  game.Fighter1->Health = 3;
-  game.Fighter1->SetBase(100, 200);
-  game.Fighter2->Direction = -1;
-  game.Fighter2->Color = 0x123456;
-  game.Fighter2->IsComputer = true;
-  game.NewFight();
-  EXPECT_EQ(game.Fighter1->Health, 100);
-  EXPECT_EQ(game.Fighter1->BaseX, kFighter1X);
-  EXPECT_EQ(game.Fighter1->BaseY, kGroundY);
-  EXPECT_EQ(game.Fighter1->Direction, -1);
-  EXPECT_EQ(game.Fighter2->Direction, 1);
-  EXPECT_EQ(game.Fighter2->State, BasicPos);
-  EXPECT_EQ(game.Fighter2->PosIndex, 0);
-  EXPECT_EQ(game.Fighter2->Color, 0x123456u);
-  EXPECT_TRUE(game.Fighter2->IsComputer);
+  F1().Health = 3;
+  F1().SetBase(100, 200);
+  F2().Direction = -1;
+  F2().Color = 0x123456;
+  F2().IsComputer = true;
+  F2().SetState(Crouching);
+  Game.NewFight();
+  EXPECT_EQ(F1().Health, 100);
+  EXPECT_EQ(F1().BaseX, kFighter1X);
+  EXPECT_EQ(F1().BaseY, kGroundY);
+  EXPECT_EQ(F1().Direction, -1);
+  EXPECT_EQ(F2().Direction, 1);
+  EXPECT_EQ(F2().State, BasicPos);
+  EXPECT_EQ(F2().PosIndex, 0);
+  EXPECT_EQ(F2().Color, 0x123456u);
+  EXPECT_TRUE(F2().IsComputer);
 }
 
 TEST_F(FightFlowTest, BothHealthsAtZeroEndTheFightOnce) {
-  game.NewFight();
-  PassAt(1);
-  PassAt(2500);
-  ASSERT_EQ(game.FightState, Fighting);
-  game.Fighter1->Health = 0;
-  game.Fighter2->Health = 0;
-  PassAt(2501);
-  EXPECT_EQ(game.FightState, FightOver);
-  PassAt(2502);
-  EXPECT_EQ(game.FightState, FightOver);
+  StartFight();
+  F1().Health = 0;
+  F2().Health = 0;
+  Pass(1);
+  EXPECT_EQ(Game.FightState, FightOver);
+  Pass(1);
+  EXPECT_EQ(Game.FightState, FightOver);
 }
 
 TEST_F(FightFlowTest, FightersIgnoreKeysOutsideTheFight) {
-  game.KeysOf(1)[KeyPunchLeft].KeyCode = 'A';
-  game.KeyDown('A');
-  for (uint32_t t = 0; t < 1000; t += 10) PassAt(t);
-  EXPECT_EQ(game.Fighter1->State, BasicPos);
-  game.NewFight();
-  for (uint32_t t = 1000; t < 3000; t += 10) PassAt(t);  // the countdown
-  EXPECT_EQ(game.Fighter1->State, BasicPos);
+  Down(1, KeyPunchLeft);
+  for (int i = 0; i < 100; ++i) Pass(10);
+  EXPECT_EQ(F1().State, BasicPos);
+  Game.NewFight();
+  for (int i = 0; i < 200; ++i) Pass(10);  // 1990 ms: still the countdown
+  ASSERT_EQ(Game.FightState, Countdown);
+  EXPECT_EQ(F1().State, BasicPos);
+}
+
+TEST_F(FightFlowTest, WholeFightToTheEnd) {
+  StartFight();
+  PlayToTheEnd(15);  // 100 health, 7 a punch
+}
+
+class WrapFightTest : public FightTest {
+ protected:
+  WrapFightTest() : FightTest(0xFFFFFFFFu - 3000) {}
+};
+
+TEST_F(WrapFightTest, FightRunsOnAcrossTheTickCountWrap) {
+  StartFight();
+  ASSERT_GT(Clock.TickCount(), 0xFFFFF000u);
+  // Walk backward over the wrap: one cycle of four 100 ms positions is 24 px.
+  Down(1, KeyMoveLeft);
+  for (int i = 0; i < 100; ++i) Pass(10);
+  Up(1, KeyMoveLeft);
+  ASSERT_TRUE(RunUntil(F1(), BasicPos));
+  ASSERT_LT(Clock.TickCount(), 10'000u);
+  EXPECT_LT(F1().BaseX, kFighter1X - 24);
+  F1().SetBase(kFighter1X, kGroundY);
+  PlayToTheEnd(15);  // 100 health, 7 a punch
 }
 
 }  // namespace
-}  // namespace brawlix
+}  // namespace brawlix::testing
