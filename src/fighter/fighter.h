@@ -219,6 +219,7 @@ class TFighter {
   void UpdateKickBodyDrop();
   void UpdateWinnerPhase();
   void UpdateLooserDrop();
+  void UpdateLooping();
 
   FighterWorld& world_;
 };

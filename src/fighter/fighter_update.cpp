@@ -24,36 +24,40 @@ void TFighter::Update() {
   KeepInsideArena();
 }
 
+// The handler of each state, in the order of FighterState.
 void TFighter::RunStateHandler() {
-  switch (State) {
-    case BasicPos: return UpdateBasicPos();
-    case MoveLeft: return UpdateMoveLeft();
-    case MoveRight: return UpdateMoveRight();
-    case JumpUp: return UpdateJumpUp();
-    case Crouch: return UpdateCrouch();
-    case Crouching: return UpdateCrouching();
-    case Rise: return UpdateRise();
-    case PunchLeft:
-    case Punch_LeftUp: return UpdatePunch();
-    case Cick:
-    case CickUp:
-    case JumpCick: return UpdateKick();
-    case CickCrouch: return UpdateCrouchKick();
-    case JumpForward: return UpdateJumpForward();
-    case JumpBackward: return UpdateJumpBackward();
-    case BlockTop: return UpdateBlockTop();
-    case BlockingTop: return UpdateBlockingTop();
-    case BlockDown: return UpdateBlockDown();
-    case TurnRight: return UpdateTurnRight();
-    case CickHeadDamage: return UpdateKickHeadDamage();
-    case PunchHeadDamage:
-    case PunchBodyDamage: return UpdatePunchDamage();
-    case CickBodyDrop1: return UpdateKickBodyDrop();
-    case WinnerPhase: return UpdateWinnerPhase();
-    case LooserDrop: return UpdateLooserDrop();
-    case WinnerPhaseEnd:
-    case LooserLie: return;  // just keep looping
-  }
+  using Handler = void (TFighter::*)();
+  static constexpr std::array<Handler, kStateCount> kHandlers = {
+      &TFighter::UpdateBasicPos,        // BasicPos
+      &TFighter::UpdateMoveLeft,        // MoveLeft
+      &TFighter::UpdateMoveRight,       // MoveRight
+      &TFighter::UpdateJumpUp,          // JumpUp
+      &TFighter::UpdateCrouch,          // Crouch
+      &TFighter::UpdateCrouching,       // Crouching
+      &TFighter::UpdateRise,            // Rise
+      &TFighter::UpdatePunch,           // PunchLeft
+      &TFighter::UpdatePunch,           // Punch_LeftUp
+      &TFighter::UpdateJumpForward,     // JumpForward
+      &TFighter::UpdateJumpBackward,    // JumpBackward
+      &TFighter::UpdateBlockTop,        // BlockTop
+      &TFighter::UpdateBlockingTop,     // BlockingTop
+      &TFighter::UpdateBlockDown,       // BlockDown
+      &TFighter::UpdateKick,            // Cick
+      &TFighter::UpdateKick,            // CickUp
+      &TFighter::UpdateTurnRight,       // TurnRight
+      &TFighter::UpdateCrouchKick,      // CickCrouch
+      &TFighter::UpdateKick,            // JumpCick
+      &TFighter::UpdateKickHeadDamage,  // CickHeadDamage
+      &TFighter::UpdatePunchDamage,     // PunchHeadDamage
+      &TFighter::UpdatePunchDamage,     // PunchBodyDamage
+      &TFighter::UpdateKickBodyDrop,    // CickBodyDrop1
+      &TFighter::UpdateWinnerPhase,     // WinnerPhase
+      &TFighter::UpdateLooping,         // WinnerPhaseEnd
+      &TFighter::UpdateLooserDrop,      // LooserDrop
+      &TFighter::UpdateLooping,         // LooserLie
+  };
+  // A state outside the table (left by a refused SetState) has no rules.
+  if (State < kStateCount) (this->*kHandlers[State])();
 }
 
 bool TFighter::WantsStrikeOrBlock() const {
@@ -304,6 +308,9 @@ void TFighter::UpdateWinnerPhase() {
     world_.FightDecided();
   }
 }
+
+// WinnerPhaseEnd and LooserLie just keep looping.
+void TFighter::UpdateLooping() {}
 
 void TFighter::UpdateLooserDrop() {
   if (PhaseEnded) {

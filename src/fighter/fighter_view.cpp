@@ -37,8 +37,7 @@ void FighterView::DrawAs(const TFighter& fighter, const TPosition& position, TCo
   // The box corners swap when the figure faces right; the canvas wants them ordered.
   const TPoint p1 = ViewPoint(fighter, {k[kHead].X - 6, k[kHead].Y - 6});
   const TPoint p2 = ViewPoint(fighter, {k[kHead].X + 6, k[kHead].Y + 6});
-  c.Ellipse(std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X),
-            std::max(p1.Y, p2.Y));
+  c.Ellipse(std::min(p1.X, p2.X), std::min(p1.Y, p2.Y), std::max(p1.X, p2.X), std::max(p1.Y, p2.Y));
 
   const auto stroke = [&](std::initializer_list<int> knots) {
     bool first = true;

@@ -14,10 +14,10 @@
 #include <cstdio>
 
 #include "common/key_names.h"
+#include "game/game.h"
 #include "options/key_hint.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_keys.h"
-#include "game/game.h"
 
 namespace brawlix {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 
-#include "platform/canvas.h"
 #include "game/game.h"
+#include "platform/canvas.h"
 
 namespace brawlix {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "platform/clock.h"
 #include "game/game.h"
+#include "platform/clock.h"
 #include "sound/sound_output.h"
 #include "support/recording_canvas.h"
 

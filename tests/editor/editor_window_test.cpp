@@ -24,8 +24,8 @@
 #include "editor/edit_bar.h"
 #include "editor/editor_controls.h"
 #include "editor/new_phase_dialog.h"
-#include "support/temp_dir.h"
 #include "shell/main_window.h"
+#include "support/temp_dir.h"
 
 namespace brawlix::test {
 namespace {
@@ -98,9 +98,7 @@ class EditorWindowTest : public testing::InTempDir {
     ASSERT_EQ(Game().Mode, GameMode::Editor);
     Pass();
   }
-  TPoint KnotView(int knot) {
-    return Ed().MarkerPoint(Ed().Markers[static_cast<size_t>(knot)]);
-  }
+  TPoint KnotView(int knot) { return Ed().MarkerPoint(Ed().Markers[static_cast<size_t>(knot)]); }
   TPoint MainView() {
     return {Ed().MainMarker.X - Ed().HorPos, Ed().MainMarker.Y + 250 - Ed().VertPos};
   }

@@ -1,6 +1,6 @@
 // Construction, the ActionBits with their hold counters, and the fighter's small queries.
-#include "support/fight_fixture.h"
 #include "support/fake_world.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {

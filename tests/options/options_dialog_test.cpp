@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "common/key_names.h"
+#include "game/game.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "game/game.h"
 #include "sound/sound_output.h"
 #include "support/temp_dir.h"
 

@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <memory>
 
+#include "game/game.h"
 #include "options/options_dialog.h"
 #include "platform/clock.h"
-#include "game/game.h"
 #include "shell/main_window.h"
 #include "support/temp_dir.h"
 
