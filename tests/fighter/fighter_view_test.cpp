@@ -1,4 +1,4 @@
-// Screen mapping and what a fighter draws into the BackBuffer.
+// Arena mapping, and what a FighterView draws of a fighter into the BackBuffer.
 #include "support/fight_fixture.h"
 
 namespace brawlix::testing {
