@@ -1,5 +1,6 @@
-// TFighter: one combatant. Its model, geometry and drawing, phase playback, state machine,
-// control, strikes and computer opponent live in the files of this folder.
+// TFighter: one combatant. Its model, geometry, phase playback, state machine, control,
+// strikes and computer opponent live in the files of this folder. It knows only the narrow
+// FighterWorld around it and never draws: FighterView (fighter_view.h) draws it.
 #pragma once
 
 #include <array>
