@@ -2,7 +2,7 @@
 // cost the computer adds to every update it plays.
 #include <benchmark/benchmark.h>
 
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace brawlix {
 namespace {

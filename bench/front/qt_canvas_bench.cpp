@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "game/game.h"
 #include "platform/qt_canvas.h"
 #include "shell/arena_background.h"
-#include "shell/game.h"
 #include "support/striking_fight.h"
 
 namespace brawlix {

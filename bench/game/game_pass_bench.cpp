@@ -2,7 +2,7 @@
 // a burst of droplets in flight, on the shipped phases and a manual clock.
 #include <benchmark/benchmark.h>
 
-#include "shell/game.h"
+#include "game/game.h"
 #include "support/striking_fight.h"
 
 namespace brawlix {

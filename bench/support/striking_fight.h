@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace brawlix {
 

@@ -48,7 +48,14 @@ void TPhaseLib::LoadFromText(std::string_view text, std::span<const std::string_
   phases_ = std::move(phases);
 }
 
-TPhase* TPhaseLib::FindPhase(std::string_view name) const {
+TPhase* TPhaseLib::FindPhase(std::string_view name) {
+  for (const auto& phase : phases_) {
+    if (phase->Name == name) return phase.get();
+  }
+  return nullptr;
+}
+
+const TPhase* TPhaseLib::FindPhase(std::string_view name) const {
   for (const auto& phase : phases_) {
     if (phase->Name == name) return phase.get();
   }

@@ -70,7 +70,9 @@ class TPhaseLib {
   // gone, so pointers handed out before (a fighter's current phase) must be looked up again.
   void LoadFromText(std::string_view text, std::span<const std::string_view> required = {});
 
-  TPhase* FindPhase(std::string_view name) const;
+  // The phase of that name, or null. A reader that only looks gets a phase it cannot change.
+  TPhase* FindPhase(std::string_view name);
+  const TPhase* FindPhase(std::string_view name) const;
   bool HasPhase(std::string_view name) const;
 
   // Appends a phase of `count` positions, each with `time` and DefaultPose; the name is cut
@@ -82,7 +84,8 @@ class TPhaseLib {
   bool SaveToFile(const std::string& path = "phases.pos") const;
 
   int Count() const { return static_cast<int>(phases_.size()); }
-  TPhase& operator[](int index) const { return *phases_[static_cast<size_t>(index)]; }
+  TPhase& operator[](int index) { return *phases_[static_cast<size_t>(index)]; }
+  const TPhase& operator[](int index) const { return *phases_[static_cast<size_t>(index)]; }
 
  private:
   std::vector<std::unique_ptr<TPhase>> phases_;

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "fighter/fighter_view.h"
+
 namespace brawlix {
 
 namespace {
@@ -74,15 +76,15 @@ TEditor::TEditor(TGame& game, EditorWindow& window) : game_(game), window_(windo
 TEditor::~TEditor() = default;
 
 bool TEditor::Open() {
-  if (game_.Mode == 1) return false;
-  game_.Mode = 1;
+  if (game_.Mode == GameMode::Editor) return false;
+  game_.Mode = GameMode::Editor;
   CreateEditFighter();
   return true;
 }
 
 bool TEditor::Close() {
-  if (game_.Mode == 0) return false;
-  game_.Mode = 0;
+  if (game_.Mode == GameMode::Game) return false;
+  game_.Mode = GameMode::Game;
   FreeEditFighter();
   game_.ResetBackBuffer();
   return true;
@@ -93,26 +95,26 @@ void TEditor::CreateEditFighter() {
   EditFighter->Scale = kEditScale;
   Playing = false;
   BindMarkers();
-  DraggedMarker = nullptr;
+  DraggedMarker = -1;
 }
 
 void TEditor::FreeEditFighter() {
-  // The markers point into the figure's current position.
-  for (auto& marker : Markers) marker.KnotPoint = nullptr;
-  DraggedMarker = nullptr;
+  // Without a figure the markers have no knots.
+  for (auto& marker : Markers) marker.Knot = -1;
+  DraggedMarker = -1;
   MainMarker.Dragging = false;
   EditFighter.reset();
 }
 
 bool TEditor::Active() const {
-  return game_.Mode == 1 && EditFighter != nullptr;
+  return game_.Mode == GameMode::Editor && EditFighter != nullptr;
 }
 
 void TEditor::BindMarkers() {
   if (!EditFighter) return;
   TFighter& f = *EditFighter;
   for (int i = 0; i < kKnotCount; ++i) {
-    Markers[static_cast<size_t>(i)].KnotPoint = &f.CurPosition.Knots[static_cast<size_t>(i)];
+    Markers[static_cast<size_t>(i)].Knot = i;
   }
   const TPoint k1 = f.CurPosition.Knots[kBodyTop];
   const TPoint k2 = f.CurPosition.Knots[kBodyBottom];
@@ -120,19 +122,29 @@ void TEditor::BindMarkers() {
   MainMarker.Y = f.BaseY - (k1.Y + (k2.Y - k1.Y) / 2) * f.Scale;
 }
 
-void TEditor::MoveMarker(TMarker& marker, int32_t dx, int32_t dy) {
-  if (!EditFighter || marker.KnotPoint == nullptr) return;
-  marker.KnotPoint->X += dx;
-  marker.KnotPoint->Y += dy;
+void TEditor::MoveMarker(const TMarker& marker, int32_t dx, int32_t dy) {
+  if (!EditFighter || marker.Knot < 0) return;
   TFighter& f = *EditFighter;
+  TPoint& knot = f.CurPosition.Knots[static_cast<size_t>(marker.Knot)];
+  knot.X += dx;
+  knot.Y += dy;
   f.CurPhase->Positions[static_cast<size_t>(f.PosIndex)] = f.CurPosition;
 }
 
 int32_t TEditor::WorldX(int32_t viewX) const {
-  return viewX + game_.HorPos;
+  return viewX + HorPos;
 }
 int32_t TEditor::WorldY(int32_t viewY) const {
-  return viewY + game_.VertPos - kArenaHeight;
+  return viewY + VertPos - kArenaHeight;
+}
+
+TPoint TEditor::ViewOffset() const {
+  return {-HorPos, kArenaHeight - VertPos};
+}
+
+TPoint TEditor::MarkerPoint(const TMarker& marker) const {
+  return FighterView(game_.BackBuffer, ViewOffset())
+      .ViewPoint(*EditFighter, EditFighter->CurPosition.Knots[static_cast<size_t>(marker.Knot)]);
 }
 
 bool TEditor::UnderCursor(int32_t vx, int32_t vy) const {
@@ -143,13 +155,14 @@ bool TEditor::UnderCursor(int32_t vx, int32_t vy) const {
 }
 
 bool TEditor::MarkerUnderCursor(const TMarker& marker) const {
-  if (!EditFighter || marker.KnotPoint == nullptr) return false;
-  return UnderCursor(EditFighter->ScreenX(marker.KnotPoint->X),
-                     EditFighter->ScreenY(marker.KnotPoint->Y));
+  if (!EditFighter || marker.Knot < 0) return false;
+  const TPoint p = MarkerPoint(marker);
+  return UnderCursor(p.X, p.Y);
 }
 
 bool TEditor::MainMarkerUnderCursor() const {
-  return UnderCursor(MainMarker.X - game_.HorPos, MainMarker.Y + kArenaHeight - game_.VertPos);
+  const TPoint offset = ViewOffset();
+  return UnderCursor(MainMarker.X + offset.X, MainMarker.Y + offset.Y);
 }
 
 int TEditor::FindHotMarker() const {
@@ -160,12 +173,13 @@ int TEditor::FindHotMarker() const {
 }
 
 void TEditor::DrawMarker(const TMarker& marker) {
-  if (!EditFighter || marker.KnotPoint == nullptr) return;
+  if (!EditFighter || marker.Knot < 0) return;
   Canvas& c = game_.BackBuffer;
-  const int32_t vx = EditFighter->ScreenX(marker.KnotPoint->X);
-  const int32_t vy = EditFighter->ScreenY(marker.KnotPoint->Y);
+  const TPoint p = MarkerPoint(marker);
+  const int32_t vx = p.X;
+  const int32_t vy = p.Y;
   TColor color = kMarkerColor;
-  if (&marker == DraggedMarker) {
+  if (marker.Knot == DraggedMarker) {
     color = kDraggedColor;
   } else if (MarkerUnderCursor(marker)) {
     color = kHotColor;
@@ -179,8 +193,9 @@ void TEditor::DrawMarker(const TMarker& marker) {
 
 void TEditor::DrawMainMarker() {
   Canvas& c = game_.BackBuffer;
-  const int32_t vx = MainMarker.X - game_.HorPos;
-  const int32_t vy = MainMarker.Y + kArenaHeight - game_.VertPos;
+  const TPoint offset = ViewOffset();
+  const int32_t vx = MainMarker.X + offset.X;
+  const int32_t vy = MainMarker.Y + offset.Y;
   TColor color = kMainMarkerColor;
   if (MainMarker.Dragging) {
     color = kDraggedColor;
@@ -224,17 +239,18 @@ void TEditor::EditorPass() {
 
   if (window_.PhasePosText() != std::to_string(f.PosIndex)) ShowPosition();
 
+  const FighterView view(game_.BackBuffer, ViewOffset());
   if (ShowTrajectory) {
-    f.DrawAllPositions();
+    view.DrawAllPositions(f);
   } else {
-    f.Draw();
+    view.Draw(f);
   }
 
   if (!Playing && ShowMarkers) {
     DrawMarkers();
     if (ShowPointTrajectory) {
       HotKnot = FindHotMarker();
-      if (HotKnot != -1) f.DrawKnotTrack(HotKnot);
+      if (HotKnot != -1) view.DrawKnotTrack(f, HotKnot);
     }
   }
   game_.PresentBackBuffer();
@@ -252,15 +268,15 @@ void TEditor::MouseDown() {
   const int i = FindHotMarker();
   if (i != -1) {
     HotKnot = i;
-    DraggedMarker = &Markers[static_cast<size_t>(i)];
+    DraggedMarker = i;
   }
-  if (DraggedMarker == nullptr && MainMarkerUnderCursor()) MainMarker.Dragging = true;
+  if (DraggedMarker == -1 && MainMarkerUnderCursor()) MainMarker.Dragging = true;
 }
 
 void TEditor::MouseUp() {
-  if (game_.Mode != 1) return;
+  if (game_.Mode != GameMode::Editor) return;
   MainMarker.Dragging = false;
-  DraggedMarker = nullptr;
+  DraggedMarker = -1;
 }
 
 void TEditor::MoveChildren(const TMarker& marker, int32_t dx, int32_t dy) {
@@ -274,14 +290,16 @@ void TEditor::MoveChildren(const TMarker& marker, int32_t dx, int32_t dy) {
 void TEditor::MouseMove(int32_t x, int32_t y) {
   if (!Active() || Playing || !ShowMarkers) return;
   TFighter& f = *EditFighter;
-  if (DraggedMarker != nullptr && DraggedMarker->KnotPoint != nullptr) {
+  if (DraggedMarker != -1 && Markers[static_cast<size_t>(DraggedMarker)].Knot >= 0) {
+    const TMarker& dragged = Markers[static_cast<size_t>(DraggedMarker)];
     int32_t kx = WorldX(x);
     int32_t ky = WorldY(y);
     f.ScreenToKnot(kx, ky);
-    const int32_t dx = kx - DraggedMarker->KnotPoint->X;
-    const int32_t dy = ky - DraggedMarker->KnotPoint->Y;
-    MoveMarker(*DraggedMarker, dx, dy);
-    if (LockChildren) MoveChildren(*DraggedMarker, dx, dy);
+    const TPoint& knot = f.CurPosition.Knots[static_cast<size_t>(dragged.Knot)];
+    const int32_t dx = kx - knot.X;
+    const int32_t dy = ky - knot.Y;
+    MoveMarker(dragged, dx, dy);
+    if (LockChildren) MoveChildren(dragged, dx, dy);
     BindMarkers();
   }
   if (MainMarker.Dragging) {

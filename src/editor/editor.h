@@ -11,7 +11,7 @@
 
 #include "animation/phase.h"
 #include "fighter/fighter.h"
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace brawlix {
 
@@ -55,7 +55,7 @@ inline constexpr std::string_view kSaveFailedMessage =
 // The control point of one knot of EditFighter's current position.
 struct TMarker {
   std::string KnotName;  // at most 24 characters; the children table is keyed by it
-  TPoint* KnotPoint = nullptr;
+  int Knot = -1;         // the knot's index in the position; -1 while there is no figure
 };
 
 // The control point of the whole figure, halfway along the body, in world pixels.
@@ -84,7 +84,7 @@ class TEditor final : public EditorView {
   void CreateEditFighter();
   void FreeEditFighter();
   void BindMarkers();
-  void MoveMarker(TMarker& marker, int32_t dx, int32_t dy);
+  void MoveMarker(const TMarker& marker, int32_t dx, int32_t dy);
 
   // Hit tests at the cursor's present place.
   bool MarkerUnderCursor(const TMarker& marker) const;
@@ -118,13 +118,17 @@ class TEditor final : public EditorView {
   // View to world pixels, with the scroll offsets.
   int32_t WorldX(int32_t viewX) const;
   int32_t WorldY(int32_t viewY) const;
+  // What the editor's view adds to world pixels: the scroll offsets turned around.
+  TPoint ViewOffset() const;
+  // Where a knot of EditFighter's current position shows in the view.
+  TPoint MarkerPoint(const TMarker& marker) const;
 
   TGame& Game() const { return game_; }
 
   std::unique_ptr<TFighter> EditFighter;
   std::array<TMarker, kKnotCount> Markers;
   TMainMarker MainMarker;
-  TMarker* DraggedMarker = nullptr;
+  int DraggedMarker = -1;  // index of the marker being dragged, -1 for none
   int32_t HotKnot = -1;
 
   bool Playing = false;
@@ -132,6 +136,10 @@ class TEditor final : public EditorView {
   bool ShowMarkers = true;
   bool ShowPointTrajectory = true;
   bool LockChildren = false;
+
+  // The scroll bars' offsets of the view.
+  int32_t HorPos = 0;
+  int32_t VertPos = kVertScrollMax;
 
  private:
   bool Active() const;

@@ -60,11 +60,11 @@ EditorControls::EditorControls(QWidget* window, TGame& game, QWidget* frontBuff,
   SmallRect->setAutoFillBackground(true);
   SmallRect->hide();
 
-  // The fighters read the offsets from the game; the next pass draws with them.
-  game_.HorPos = HorScrBar->value();
-  game_.VertPos = VertScrBar->value();
-  connect(HorScrBar, &QScrollBar::valueChanged, this, [this](int v) { game_.HorPos = v; });
-  connect(VertScrBar, &QScrollBar::valueChanged, this, [this](int v) { game_.VertPos = v; });
+  // The editor draws with the offsets from its next pass on.
+  editor_.HorPos = HorScrBar->value();
+  editor_.VertPos = VertScrBar->value();
+  connect(HorScrBar, &QScrollBar::valueChanged, this, [this](int v) { editor_.HorPos = v; });
+  connect(VertScrBar, &QScrollBar::valueChanged, this, [this](int v) { editor_.VertPos = v; });
 
   Form2 = new TForm2(game.PhaseLib, window);
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "fighter/fighter.h"
-#include "shell/game.h"
 
 namespace brawlix {
 
@@ -24,15 +23,16 @@ constexpr int kAiBitCount = 9;
 
 }  // namespace
 
-TFighter::TFighter(TGame& game, int32_t player, int32_t x, int32_t y, int32_t dir) : game_(game) {
-  PosStart = game_.GameClock.TickCount();
+TFighter::TFighter(FighterWorld& world, int32_t player, int32_t x, int32_t y, int32_t dir)
+    : world_(world) {
+  PosStart = world_.TickCount();
   BaseX = x;
   BaseY = y;
   Scale = 1;
   Direction = dir;
   Color = 0;
   SetState(BasicPos);
-  Keys = game_.KeysOf(player).data();
+  Keys = world_.KeysOf(player).data();
   ActionBits = 0;
   Player = player;
   Health = 100;
@@ -62,8 +62,12 @@ void TFighter::Release(uint32_t mask) {
   }
 }
 
-TFighter& TFighter::Opponent() const {
-  return Player == 1 ? *game_.Fighter2 : *game_.Fighter1;
+TFighter& TFighter::Opponent() {
+  return world_.Opponent(*this);
+}
+
+const TFighter& TFighter::Opponent() const {
+  return world_.Opponent(*this);
 }
 
 void TFighter::Centre(int32_t& x, int32_t& y) const {

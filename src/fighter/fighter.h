@@ -1,5 +1,6 @@
-// TFighter: one combatant. Its model, geometry and drawing, phase playback, state machine,
-// control, strikes and computer opponent live in the files of this folder.
+// TFighter: one combatant. Its model, geometry, phase playback, state machine, control,
+// strikes and computer opponent live in the files of this folder. It knows only the narrow
+// FighterWorld around it and never draws: FighterView (fighter_view.h) draws it.
 #pragma once
 
 #include <array>
@@ -9,12 +10,10 @@
 
 #include "animation/phase.h"
 #include "common/rect.h"
+#include "fighter/fighter_world.h"
 #include "platform/canvas.h"
 
 namespace brawlix {
-
-class TGame;
-struct KeyEntry;
 
 // The fighter states; each plays the phase of the same name (kStateNames).
 enum FighterState : uint8_t {
@@ -99,13 +98,14 @@ class UnknownStateError : public std::runtime_error {
 class TFighter {
  public:
   // Create(Player, X, Y, Dir). Player 0 is the editor's figure.
-  TFighter(TGame& game, int32_t player, int32_t x, int32_t y, int32_t dir);
+  TFighter(FighterWorld& world, int32_t player, int32_t x, int32_t y, int32_t dir);
 
   // --- model (fighter.cpp) ---
   void Press(uint32_t mask, uint8_t count);
   bool HasBits(uint32_t mask) const { return (ActionBits & mask) != 0; }
   void Release(uint32_t mask);
-  TFighter& Opponent() const;
+  TFighter& Opponent();
+  const TFighter& Opponent() const;
   void Centre(int32_t& x, int32_t& y) const;
   int32_t CentreX() const;
   int32_t Distance() const;
@@ -114,19 +114,16 @@ class TFighter {
   bool AttacksClose() const;
   bool IsBlocking() const;
 
-  // --- geometry and drawing (fighter_draw.cpp) ---
+  // --- geometry (fighter_geometry.cpp); drawing is FighterView's ---
+  // Knot coordinates to arena pixels and back. A view adds its own offset on top.
   int32_t ScreenX(int32_t x) const;
   int32_t ScreenY(int32_t y) const;
   void ScreenToKnot(int32_t& x, int32_t& y) const;
-  void Draw();
   void Bounds(TRect& rect) const;
   TRect Bounds() const;
-  void Erase();
-  void DrawAllPositions();
-  void DrawKnotTrack(int knot);
 
   // --- playback (fighter_playback.cpp) ---
-  void SetState(uint8_t state);  // throws UnknownStateError outside 0..26
+  void SetState(FighterState state);  // throws UnknownStateError outside 0..26
   void SetPhase(std::string_view name);
   void SetPos(int32_t index);
   void NextPos();
@@ -138,6 +135,8 @@ class TFighter {
   void StepPositionClock();
 
   // --- state machine (fighter_update.cpp) ---
+  // One step of the fight: free used presses, let the computer decide, step the position
+  // clock, run the current state's handler, keep the figure inside the arena.
   void Update();
 
   // --- control (fighter_control.cpp) ---
@@ -165,7 +164,8 @@ class TFighter {
   void AiTick();
   void AiChoose(const AiOption* options, int count);
 
-  TGame& Game() const { return game_; }
+  FighterWorld& World() { return world_; }
+  const FighterWorld& World() const { return world_; }
 
   // Fields, in the design's order.
   int32_t Player = 0;
@@ -178,7 +178,7 @@ class TFighter {
   int32_t PosIndex = 0;
   TColor Color = 0;
   int32_t Direction = 1;
-  uint8_t State = 0;
+  FighterState State = BasicPos;
   KeyEntry* Keys = nullptr;  // this player's 20 KeyTable entries
   bool PhaseEnded = false;
   bool PosAdvanced = false;
@@ -195,7 +195,34 @@ class TFighter {
   uint32_t LastRegen = 0;
 
  private:
-  TGame& game_;
+  // The state machine's parts: one handler per state, each checking its rules in order.
+  void RunStateHandler();
+  bool WantsStrikeOrBlock() const;
+  void KeepInsideArena();
+  void UpdateBasicPos();
+  void UpdateMoveLeft();
+  void UpdateMoveRight();
+  void UpdateJumpUp();
+  void UpdateCrouch();
+  void UpdateCrouching();
+  void UpdateRise();
+  void UpdatePunch();
+  void UpdateKick();
+  void UpdateCrouchKick();
+  void UpdateJumpForward();
+  void UpdateJumpBackward();
+  void UpdateBlockTop();
+  void UpdateBlockingTop();
+  void UpdateBlockDown();
+  void UpdateTurnRight();
+  void UpdateKickHeadDamage();
+  void UpdatePunchDamage();
+  void UpdateKickBodyDrop();
+  void UpdateWinnerPhase();
+  void UpdateLooserDrop();
+  void UpdateLooping();
+
+  FighterWorld& world_;
 };
 
 }  // namespace brawlix

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "blood/blood.h"
 #include "fighter/fighter.h"
-#include "shell/game.h"
 
 namespace brawlix {
 
@@ -26,19 +26,19 @@ enum AiAction : uint8_t {
 
 // How each skill plays; index 0 is the strongest.
 struct SkillRules {
-  bool CrouchCickFollowUp;    // step 2
-  bool CrouchedGuard;         // step 3 at all
-  bool CrouchedGuardCounter;  // step 3 also kicks or blocks
-  bool JumpWhenCornered;      // step 5.1
-  int32_t WalkFrom;           // W of step 5.2
-  bool BlockAllCrouchCicks;   // step 6 without a choice
+  bool CrouchCickFollowUp;    // kicks again once a crouch kick has brought it down
+  bool CrouchedGuard;         // stays down under a close strike
+  bool CrouchedGuardCounter;  // and, staying down, also kicks back or blocks
+  bool JumpWhenCornered;      // leaps forward when pressed against the edge
+  int32_t WalkFrom;           // walks closer while farther apart than this (pixels)
+  bool BlockAllCrouchCicks;   // blocks every incoming crouch kick, with no choice
   AiOption AnswerCrouchCick[2];
-  bool AnswerHighStrikes;  // step 7
+  bool AnswerHighStrikes;  // answers an incoming high strike
   AiOption AnswerHighStrike[2];
-  bool BlockCickAtReach;  // step 8
-  int32_t Reach;          // R of step 9
+  bool BlockCickAtReach;  // blocks a kick at the edge of its reach
+  int32_t Reach;          // attacks from this distance or closer (pixels)
   bool HasPause;
-  uint32_t Pause;  // T of step 9
+  uint32_t Pause;  // ms to wait after its own last strike before the next attack
   AiOption Attacks[6];
   int AttackCount;
   bool Regenerates;
@@ -187,26 +187,27 @@ void Perform(TFighter& f, uint8_t action) {
   }
 }
 
-// The decision rules of one skill; returns as soon as a stopping step acts.
+// The decision rules of one skill, in order; returns as soon as a rule that ends the decision
+// acts.
 void RunRules(TFighter& f, const SkillRules& rules) {
   const TFighter& opp = f.Opponent();
   const int32_t distance = f.Distance();
-  const uint32_t passTick = f.Game().PassTick;
+  const uint32_t passTick = f.World().CurrentPassTick();
 
-  // 1. Keep blocking while the opponent's strike is still coming.
+  // Keep blocking while the opponent's strike is still coming.
   if (f.IsBlocking() && opp.AttacksClose()) {
     f.Press(AiBlock, 0);
     return;
   }
 
-  // 2. The kick promised by an earlier crouch kick, now that the fighter crouches.
+  // The kick promised by an earlier crouch kick, now that the fighter crouches.
   if (rules.CrouchCickFollowUp && f.State == Crouching && f.HasBits(CrouchCickPending)) {
     f.Press(AiCick, 0);
     f.Release(CrouchCickPending);
     return;
   }
 
-  // 3. Stay down under a close strike; the better skills kick back at a high one.
+  // Stay down under a close strike; the better skills kick back at a high one.
   if (rules.CrouchedGuard && f.State == Crouching && opp.AttacksClose()) {
     f.Press(AiCrouch, 0);
     if (rules.CrouchedGuardCounter) {
@@ -219,14 +220,15 @@ void RunRules(TFighter& f, const SkillRules& rules) {
     return;
   }
 
-  // 4. The kick of a jump kick, once the jump is under way.
+  // The kick of a jump kick, once the jump is under way.
   if (f.State == JumpUp && f.HasBits(JumpCickPending)) {
     f.Press(AiCick, 3);
     f.Release(JumpCickPending);
     return;
   }
 
-  // 5. Close in. When both presses happen the walk's count 0 overwrites the jump's 3.
+  // Close in; this rule never ends the decision. When both presses happen the walk's count 0
+  // overwrites the jump's 3.
   if (f.State == BasicPos) {
     if (distance > 300 || (rules.JumpWhenCornered && f.NearEdge())) {
       f.Press(AiJump | ForwardBit(f), 3);
@@ -234,8 +236,8 @@ void RunRules(TFighter& f, const SkillRules& rules) {
     if (distance > rules.WalkFrom && distance <= 300) f.Press(ForwardBit(f), 0);
   }
 
-  // 6. A crouch kick coming in. The answers of steps 6 and 7 need the deciding fighter free to
-  // move; the opponent, being mid-strike, never is.
+  // A crouch kick coming in. The answers to it and to a high strike need the deciding fighter
+  // free to move; the opponent, being mid-strike, never is.
   if (opp.State == CickCrouch) {
     if (rules.BlockAllCrouchCicks) {
       f.Press(AiBlock, 0);
@@ -247,19 +249,19 @@ void RunRules(TFighter& f, const SkillRules& rules) {
     }
   }
 
-  // 7. A high strike coming in.
+  // A high strike coming in.
   if (rules.AnswerHighStrikes && IsHighStrike(opp.State) && opp.AttacksClose() && f.IsFree()) {
     f.AiChoose(rules.AnswerHighStrike, static_cast<int>(std::size(rules.AnswerHighStrike)));
     return;
   }
 
-  // 8. A kick at the edge of its reach.
+  // A kick at the edge of its reach.
   if (rules.BlockCickAtReach && opp.State == Cick && distance > 60 && distance < 70) {
     f.Press(AiBlock, 0);
     return;
   }
 
-  // 9. Attack.
+  // Attack.
   if (distance <= rules.Reach && f.IsFree() &&
       (!rules.HasPause || passTick - f.LastStrike > rules.Pause)) {
     f.AiChoose(rules.Attacks, rules.AttackCount);
@@ -275,7 +277,7 @@ void TFighter::AiTick() {
   const SkillRules& rules = kSkills[Skill];
   RunRules(*this, rules);
 
-  const uint32_t passTick = Game().PassTick;
+  const uint32_t passTick = World().CurrentPassTick();
   if (rules.Regenerates && passTick - LastRegen > kRegenInterval && Health > 0 && Health < 100) {
     ++Health;
     LastRegen = passTick;
@@ -285,12 +287,12 @@ void TFighter::AiTick() {
 // Weighted random choice: the options share the draw 0..100 in their order; what is left over
 // picks nothing.
 void TFighter::AiChoose(const AiOption* options, int count) {
-  int32_t v = DrawPercent(Game().Random.Uniform());
+  int32_t v = DrawPercent(World().SharedRandom().Uniform());
   for (int i = 0; i < count; ++i) {
     const AiOption& option = options[i];
     if (v < option.Weight) {
       Perform(*this, option.Action);
-      if (option.Action <= kActCrouchCick) LastStrike = Game().PassTick;
+      if (option.Action <= kActCrouchCick) LastStrike = World().CurrentPassTick();
       return;
     }
     v -= option.Weight;

@@ -1,7 +1,6 @@
 // What the fighter wants to do now: a person's held keys with their latches, or the computer's
 // wishes. Nobody wants anything unless the fight is on.
 #include "fighter/fighter.h"
-#include "shell/game.h"
 
 namespace brawlix {
 
@@ -14,55 +13,55 @@ bool Held(const KeyEntry* keys, int index) {
 }  // namespace
 
 bool TFighter::WantsMoveLeft() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiMoveLeft);
   return Held(Keys, KeyMoveLeft) && !Held(Keys, KeyMoveRight);
 }
 
 bool TFighter::WantsMoveRight() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiMoveRight);
   return Held(Keys, KeyMoveRight) && !Held(Keys, KeyMoveLeft);
 }
 
 bool TFighter::WantsCrouch() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiCrouch);
   return Held(Keys, KeyCrouch) && !Held(Keys, KeyJump);
 }
 
 bool TFighter::WantsJump() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiJump);
   return Held(Keys, KeyJump) && !HasBits(LatchJump) && !Held(Keys, KeyCrouch);
 }
 
 bool TFighter::WantsPunch() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiPunch);
   return Held(Keys, KeyPunchLeft) && !HasBits(LatchPunch);
 }
 
 bool TFighter::WantsPunchUp() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiPunchUp);
   return Held(Keys, KeyPunchLeftUp) && !HasBits(LatchPunchUp);
 }
 
 bool TFighter::WantsBlock() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiBlock);
   return Held(Keys, KeyBlock);
 }
 
 bool TFighter::WantsCick() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiCick);
   return Held(Keys, KeyCickLeft) && !HasBits(LatchCick);
 }
 
 bool TFighter::WantsCickUp() const {
-  if (game_.FightState != Fighting) return false;
+  if (!world_.FightOn()) return false;
   if (IsComputer) return HasBits(AiCickUp);
   return Held(Keys, KeyCickLeftUp) && !HasBits(LatchCickUp);
 }

@@ -1,10 +1,9 @@
 // Phase playback: selecting phases and positions, the position clock, and settling travel.
 #include "fighter/fighter.h"
-#include "shell/game.h"
 
 namespace brawlix {
 
-void TFighter::SetState(uint8_t state) {
+void TFighter::SetState(FighterState state) {
   State = state;
   if (state >= kStateCount) throw UnknownStateError();
   SetPhase(kStateNames[state]);
@@ -13,7 +12,7 @@ void TFighter::SetState(uint8_t state) {
 // A phase the library lacks (or one without positions) cannot be shown, so the fighter
 // stays on the phase it plays rather than pointing at nothing.
 void TFighter::SetPhase(std::string_view name) {
-  TPhase* phase = game_.PhaseLib.FindPhase(name);
+  TPhase* phase = world_.FindPhase(name);
   if (phase == nullptr || phase->Positions.empty()) return;
   CurPhase = phase;
   SetPos(0);
@@ -73,7 +72,7 @@ void TFighter::StepPositionClock() {
   PhaseEnded = false;
   PosAdvanced = false;
   if (CurPhase == nullptr) return;
-  const uint32_t now = game_.GameClock.TickCount();
+  const uint32_t now = world_.TickCount();
   const int64_t shown = static_cast<int64_t>(static_cast<uint32_t>(now - PosStart));
   const int64_t time = CurPhase->Positions[static_cast<size_t>(PosIndex)].Time;
   if (shown <= time) return;
@@ -84,7 +83,7 @@ void TFighter::StepPositionClock() {
     PhaseEnded = true;
     SetPos(0);
   }
-  PosStart = game_.GameClock.TickCount();
+  PosStart = world_.TickCount();
 }
 
 }  // namespace brawlix

@@ -5,7 +5,6 @@
 #include <initializer_list>
 
 #include "fighter/fighter.h"
-#include "shell/game.h"
 
 namespace brawlix {
 
@@ -38,7 +37,7 @@ void TFighter::Strike(StrikeKind kind, TPoint knot, int slot, int32_t damage) {
   if (head ? !HitsHead(knot) : !HitsBody(knot)) return;
 
   const bool punch = kind == StrikeKind::PunchHead || kind == StrikeKind::PunchBody;
-  game_.Sound.PlaySound(Player, punch ? "punch" : "cick1");
+  world_.PlaySound(Player, punch ? "punch" : "cick1");
   TFighter& defender = Opponent();
   const int32_t dealt = defender.IsBlocking() ? 1 : damage;
   if (head) {
@@ -80,11 +79,11 @@ void TFighter::TakeHeadHit(int32_t damage, TPoint knot) {
   const int32_t x = a.ScreenX(knot.X), y = a.ScreenY(knot.Y);
   if ((a.State == PunchLeft || a.State == Punch_LeftUp) && PunchStaggers(State)) {
     SetState(PunchHeadDamage);
-    game_.Droplets.Spray(x, y, -100 * Direction, -50);
+    world_.SprayBlood(x, y, -100 * Direction, -50);
   }
   if (a.State == Cick || a.State == CickUp || a.State == JumpCick) {
     SetState(CickHeadDamage);
-    game_.Droplets.Spray(x + 10 * Direction, y - 10, -40 * Direction, -100);
+    world_.SprayBlood(x + 10 * Direction, y - 10, -40 * Direction, -100);
   }
 }
 
@@ -96,7 +95,7 @@ void TFighter::TakeBodyHit(int32_t damage, TPoint knot) {
   const int32_t x = a.ScreenX(knot.X), y = a.ScreenY(knot.Y);
   if ((a.State == PunchLeft || a.State == CickCrouch) && PunchStaggers(State)) {
     SetState(PunchBodyDamage);
-    game_.Droplets.Spray(x, y, -100 * Direction, -30);
+    world_.SprayBlood(x, y, -100 * Direction, -30);
     return;
   }
   if ((a.State == Cick || a.State == CickUp) &&
@@ -107,7 +106,7 @@ void TFighter::TakeBodyHit(int32_t damage, TPoint knot) {
     // as a phase that has just wrapped and throw the figure the whole leap ahead.
     if (State == JumpForward && PosIndex > 0) CarryOver();
     SetState(CickBodyDrop1);
-    game_.Droplets.Spray(x, y, -100 * Direction, -30);
+    world_.SprayBlood(x, y, -100 * Direction, -30);
   }
 }
 

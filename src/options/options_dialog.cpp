@@ -14,11 +14,10 @@
 #include <cstdio>
 
 #include "common/key_names.h"
+#include "game/game.h"
 #include "options/key_hint.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_keys.h"
-#include "shell/game.h"
-#include "shell/main_window.h"
 
 namespace brawlix {
 
@@ -438,22 +437,6 @@ void TForm3::Button2Click() {
 void TForm3::ColorFighters() {
   game_.Fighter(1).Color = p1_color->Color();
   game_.Fighter(2).Color = p2_color->Color();
-}
-
-TForm3* AttachOptionsDialog(TForm1& form1) {
-  TGame* game = form1.Game();
-  if (game == nullptr) return nullptr;
-  auto* form3 = new TForm3(*game, &form1);
-  form1.ShowOptionsDialog = [form3] { form3->exec(); };
-  form1.Activated = [form3] { form3->ColorFighters(); };
-  const auto showHints = [&form1, game] {
-    form1.KeyHint->setText(QString::fromStdString(KeyHints(*game)));
-  };
-  QObject::connect(form3, &TForm3::OptionsApplied, &form1, showHints);
-  QObject::connect(form1.GameItem, &QAction::toggled, form1.KeyHint, &QWidget::setVisible);
-  showHints();
-  form3->ColorFighters();
-  return form3;
 }
 
 }  // namespace brawlix

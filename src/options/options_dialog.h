@@ -25,7 +25,6 @@ class QTabWidget;
 namespace brawlix {
 
 class TCellSelection;
-class TForm1;
 class TGame;
 
 inline constexpr char kPressAKey[] = "Press a key";
@@ -183,11 +182,5 @@ class TForm3 : public QDialog {
   TGame& game_;
   std::string path_;
 };
-
-// Creates the options dialog for a main window whose game is running and hooks it in: "Options"
-// shows it modally, the fighters take its colours whenever the window becomes active, and the
-// strip below the arena shows the human players' keys (hidden in editor mode). The window owns
-// the dialog. Null when the window has no game.
-TForm3* AttachOptionsDialog(TForm1& form1);
 
 }  // namespace brawlix

@@ -12,7 +12,7 @@
 
 #include "common/file_write.h"
 #include "common/key_names.h"
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace brawlix {
 

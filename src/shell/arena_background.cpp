@@ -7,8 +7,8 @@
 #include <array>
 #include <cmath>
 
+#include "game/game.h"
 #include "platform/canvas.h"
-#include "shell/game.h"
 
 namespace brawlix {
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "options/options_dialog.h"
 #include "platform/sdl_audio.h"
 #include "shell/main_window.h"
 
@@ -50,8 +49,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Brawlix"));
 
   brawlix::TForm1 form1(nullptr, [&audio] { return brawlix::StartSound(audio); });
-  // After the window, so that the fighters it reads the options into exist.
-  brawlix::AttachOptionsDialog(form1);
   // BRAWLIX_STARTUP_PROBE=1 says how long the start took, up to the first arena on the screen.
   if (std::getenv("BRAWLIX_STARTUP_PROBE") != nullptr) {
     auto once = std::make_shared<QMetaObject::Connection>();

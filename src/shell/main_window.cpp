@@ -12,6 +12,8 @@
 #include <exception>
 
 #include "editor/editor_controls.h"
+#include "options/key_hint.h"
+#include "options/options_dialog.h"
 #include "platform/qt_keys.h"
 #include "shell/arena_background.h"
 
@@ -73,11 +75,13 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseUp(event);
 }
 
-TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, std::string optionsPath,
+               QWidget* parent)
     : QMainWindow(parent),
       HomePage(DefaultHomePage()),
       ResImg(MakeArenaBackground()),
-      clock_(clock ? std::move(clock) : std::make_unique<RealClock>()) {
+      clock_(clock ? std::move(clock) : std::make_unique<RealClock>()),
+      optionsPath_(std::move(optionsPath)) {
   setWindowTitle(QStringLiteral("Brawlix"));
   // A fixed border with the system menu and the close button, nothing to resize or maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -99,9 +103,11 @@ TForm1::~TForm1() {
   // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
   // and last the sound.
   idleTimer_.stop();
-  // The editor refers to the game, so it goes first.
+  // The editor and the options dialog refer to the game, so they go first.
   delete Editor;
   Editor = nullptr;
+  delete Options;
+  Options = nullptr;
   game_.reset();
   if (FrontBuff != nullptr) FrontBuff->Source = nullptr;
   backBuffer_.reset();
@@ -198,7 +204,15 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
   // and PassTick, in that order.
   game_ = std::make_unique<TGame>(*clock_, *backBuffer_, *sound_, this);
   SetStartEnabled(game_->StartEnabled);
+  ComposeFrontEnd();
 
+  // Passes run back to back: a zero-interval timer fires whenever no event is waiting.
+  idleTimer_.setInterval(0);
+  connect(&idleTimer_, &QTimer::timeout, this, &TForm1::IdlePass);
+  idleTimer_.start();
+}
+
+void TForm1::ComposeFrontEnd() {
   Editor = new EditorControls(Client, *game_, FrontBuff, Bevel1, KeyHint);
   connect(EditItem, &QAction::triggered, this, &TForm1::EditItemClick);
   connect(GameItem, &QAction::triggered, this, &TForm1::GameItemClick);
@@ -207,10 +221,14 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
           [this](QMouseEvent* event) { Editor->MouseMove(event->position().toPoint()); });
   connect(FrontBuff, &TPaintBox::MouseUp, this, [this](QMouseEvent*) { Editor->MouseUp(); });
 
-  // Passes run back to back: a zero-interval timer fires whenever no event is waiting.
-  idleTimer_.setInterval(0);
-  connect(&idleTimer_, &QTimer::timeout, this, &TForm1::IdlePass);
-  idleTimer_.start();
+  // After the fighters exist: the dialog reads the options into them.
+  Options = new TForm3(*game_, this, optionsPath_);
+  // The strip below the arena shows the human players' keys, hidden in editor mode.
+  const auto showHints = [this] { KeyHint->setText(QString::fromStdString(KeyHints(*game_))); };
+  connect(Options, &TForm3::OptionsApplied, this, showHints);
+  connect(GameItem, &QAction::toggled, KeyHint, &QWidget::setVisible);
+  showHints();
+  Options->ColorFighters();
 }
 
 void TForm1::IdlePass() {
@@ -233,7 +251,7 @@ void TForm1::Options1Click() {
   // The dialog sets up the fighters and the KeyTable: without a game there is nothing to set.
   if (!game_) return;
   game_->Paused = 1;
-  if (ShowOptionsDialog) ShowOptionsDialog();
+  Options->exec();
   // Closing the dialog always resumes, also when the game had been paused before.
   game_->Paused = 0;
 }
@@ -296,7 +314,7 @@ void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
   // The fighters take their colours from the options; without a game there are no fighters.
-  if (game_ && Activated) Activated();
+  if (Options != nullptr) Options->ColorFighters();
 }
 
 }  // namespace brawlix

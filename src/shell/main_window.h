@@ -13,9 +13,12 @@
 #include <functional>
 #include <memory>
 
+#include <string>
+
+#include "game/game.h"
+#include "options/options_file.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
-#include "shell/game.h"
 #include "sound/sound_output.h"
 
 class QKeyEvent;
@@ -24,6 +27,7 @@ class QMouseEvent;
 namespace brawlix {
 
 class EditorControls;
+class TForm3;
 
 // The arena paint box. It shows whatever its owner hands it and reports the mouse in its own
 // coordinates (the editor drags control points with it).
@@ -63,9 +67,9 @@ class TForm1 final : public QMainWindow, public GameHost {
 
   // `clock` drives the game (a RealClock when none is given). `initSound` is the sound
   // set-up; without one the game plays silently. When it fails, the window shows the error
-  // and stays open without a game.
+  // and stays open without a game. The options dialog keeps its options in `optionsPath`.
   explicit TForm1(std::unique_ptr<Clock> clock = nullptr, SoundSetUp initSound = nullptr,
-                  QWidget* parent = nullptr);
+                  std::string optionsPath = kOptionsFileName, QWidget* parent = nullptr);
   ~TForm1() override;
 
   // GameHost.
@@ -90,11 +94,6 @@ class TForm1 final : public QMainWindow, public GameHost {
   void EditItemClick();
   void GameItemClick();
 
-  // Hooks for the options dialog: shown modally by "Options", and asked for the fighters'
-  // colours whenever this window becomes active. Neither is called while there is no game.
-  std::function<void()> ShowOptionsDialog;
-  std::function<void()> Activated;
-
   // Components, with the names the rest of the program knows them by.
   QWidget* Client = nullptr;
   QAction* start = nullptr;
@@ -111,6 +110,9 @@ class TForm1 final : public QMainWindow, public GameHost {
   QLabel* KeyHint = nullptr;
   // The editor's tool bar, scroll bars and dialog; null while the window runs without a game.
   EditorControls* Editor = nullptr;
+  // The options dialog: shown modally by "Options"; the fighters take its colours whenever
+  // this window becomes active. Null while the window runs without a game.
+  TForm3* Options = nullptr;
   // What Visit1 opens.
   QUrl HomePage;
   // The arena picture (the hidden image ResImg of the design).
@@ -126,6 +128,9 @@ class TForm1 final : public QMainWindow, public GameHost {
   void BuildMenus();
   void BuildClientArea();
   void StartUp(const SoundSetUp& initSound);
+  // Creates the editor's controls and the options dialog for the running game and wires them
+  // to the menus, the arena and the key strip.
+  void ComposeFrontEnd();
   void IdlePass();
   void GameKey(const QKeyEvent& event);
 
@@ -135,6 +140,7 @@ class TForm1 final : public QMainWindow, public GameHost {
   std::unique_ptr<TGame> game_;
   QTimer idleTimer_;
   QString startUpError_;
+  std::string optionsPath_;
 };
 
 }  // namespace brawlix

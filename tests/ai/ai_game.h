@@ -8,9 +8,9 @@
 
 #include "blood/blood.h"
 #include "fighter/fighter.h"
+#include "game/game.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
 #include "sound/sound_output.h"
 
 namespace brawlix::test {

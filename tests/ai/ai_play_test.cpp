@@ -319,7 +319,7 @@ TEST(AiPlay, ComputerQueriesReadItsBitsOnlyWhileFighting) {
 
   // Outside the fight it wants nothing, whatever it holds.
   f.ActionBits = AiActionMask;
-  for (uint8_t state : {NoFight, Countdown, FightOver}) {
+  for (FightStateValue state : {NoFight, Countdown, FightOver}) {
     g.game.FightState = state;
     EXPECT_EQ(answers(), 0u) << int{state};
   }

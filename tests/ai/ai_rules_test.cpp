@@ -15,8 +15,8 @@ constexpr int kNoDraw = -1;
 struct Scene {
   std::string Name;
   int Skill;
-  uint8_t Self;
-  uint8_t Other;
+  FighterState Self;
+  FighterState Other;
   int32_t Distance;
   int Draw;  // v of the draw the decision must take, or kNoDraw when it must take none
   uint32_t Bits;
@@ -131,13 +131,13 @@ TEST(AiRules, ReachAndWalkByDistance) {
 
 TEST(AiRules, DefenceAgainstStrikes) {
   const Scene scenes[] = {
-      // 1. Holding a block while a strike comes, at every skill; no attack is drawn.
+      // Holding a block while a strike comes, at every skill; no attack is drawn.
       {"3 keeps blocking", 3, BlockingTop, PunchLeft, 50, kNoDraw, AiBlock},
       {"0 keeps a low block", 0, BlockDown, Cick, 63, kNoDraw, AiBlock},
       {"strike out of reach: block let go", 0, BlockingTop, PunchLeft, 64, kNoDraw, 0},
       {"no strike: block let go", 0, BlockingTop, BasicPos, 50, kNoDraw, 0},
 
-      // 3. Crouched under a close strike.
+      // Crouched under a close strike.
       {"0 kicks back at a high punch", 0, Crouching, Punch_LeftUp, 50, kNoDraw, AiCrouch | AiCick,
        AiCick},
       {"1 kicks back at a high kick", 1, Crouching, CickUp, 50, kNoDraw, AiCrouch | AiCick, AiCick},
@@ -147,7 +147,7 @@ TEST(AiRules, DefenceAgainstStrikes) {
       {"3 has no crouched guard", 3, Crouching, Punch_LeftUp, 50, kNoDraw, 0},
       {"0 crouched, strike out of reach", 0, Crouching, PunchLeft, 64, kNoDraw, 0},
 
-      // 6. A crouch kick coming in, the deciding fighter free.
+      // A crouch kick coming in, the deciding fighter free.
       {"0 blocks a crouch kick", 0, BasicPos, CickCrouch, 50, 59, AiBlock},
       {"0 jumps back from a crouch kick", 0, BasicPos, CickCrouch, 50, 60, AiJump | AiMoveLeft,
        AiJump | AiMoveLeft},
@@ -161,7 +161,7 @@ TEST(AiRules, DefenceAgainstStrikes) {
       {"0 busy: no answer", 0, Rise, CickCrouch, 50, kNoDraw, 0},
       {"0 out of reach: walks on", 0, BasicPos, CickCrouch, 64, kNoDraw, AiMoveRight},
 
-      // 7. A high strike coming in, the deciding fighter free.
+      // A high strike coming in, the deciding fighter free.
       {"0 crouches under a high punch", 0, BasicPos, Punch_LeftUp, 50, 59, AiCrouch},
       {"0 blocks a high punch", 0, BasicPos, Punch_LeftUp, 50, 60, AiBlock},
       {"1 crouches under a high kick", 1, BasicPos, CickUp, 50, 0, AiCrouch},
@@ -173,7 +173,7 @@ TEST(AiRules, DefenceAgainstStrikes) {
       {"0 busy: no answer", 0, Rise, Punch_LeftUp, 50, kNoDraw, 0},
       {"0 low punch is not a high strike", 0, BasicPos, PunchLeft, 50, 15, AiCickUp},
 
-      // 8. A kick at the edge of its reach (the walk of step 5 comes first).
+      // A kick at the edge of its reach (the walk closer comes first).
       {"0 blocks a kick at 61", 0, BasicPos, Cick, 61, kNoDraw, AiMoveRight | AiBlock},
       {"1 blocks a kick at 69", 1, BasicPos, Cick, 69, kNoDraw, AiMoveRight | AiBlock},
       {"0 kick at 70: walks", 0, BasicPos, Cick, 70, kNoDraw, AiMoveRight},
@@ -206,10 +206,10 @@ TEST(AiRules, OtherSkillValuesDecideNothing) {
 TEST(AiRules, FollowUpKicksAreConsumedOnlyByTheSkillsThatHaveThem) {
   struct Case {
     int Skill;
-    uint8_t State;
+    FighterState State;
     uint32_t Pending;
     uint32_t Bits;  // after the decision
-    uint8_t Other = BasicPos;
+    FighterState Other = BasicPos;
   };
   const Case cases[] = {
       // The crouch kick's second kick: skills 0 and 1 only.
@@ -284,7 +284,7 @@ TEST(AiRules, SkillZeroDrawsInEveryUpdateWhileFree) {
   // 60 pixels apart, in each state a draw of 100 picks nothing, and the next update draws
   // again at once: skill 0 has no pause between attacks.
   struct Case {
-    uint8_t State;
+    FighterState State;
     bool Free;
   };
   const Case cases[] = {{BasicPos, true},       {MoveLeft, true}, {MoveRight, true},

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "game/game.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
 #include "sound/sound_output.h"
 
 namespace brawlix::test {

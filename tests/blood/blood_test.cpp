@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "blood/blood.h"
-#include "fighter/fight_fixture.h"
 #include "platform/clock.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {

@@ -18,7 +18,7 @@ namespace brawlix::test {
 namespace {
 
 TEST_F(EditorTest, OpeningShowsBasicPosPositionZeroWithBoundMarkers) {
-  EXPECT_EQ(game.Mode, 1);
+  EXPECT_EQ(game.Mode, GameMode::Editor);
   EXPECT_EQ(Phase().Name, "BasicPos");
   EXPECT_EQ(Fig().PosIndex, 0);
   EXPECT_EQ(Fig().Player, 0);
@@ -33,7 +33,7 @@ TEST_F(EditorTest, OpeningShowsBasicPosPositionZeroWithBoundMarkers) {
   for (int i = 0; i < kKnotCount; ++i) {
     const auto& marker = editor.Markers[static_cast<size_t>(i)];
     EXPECT_EQ(marker.KnotName, names[static_cast<size_t>(i)]) << i;
-    EXPECT_EQ(marker.KnotPoint, &Fig().CurPosition.Knots[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(marker.Knot, i) << i;
   }
   // Halfway between the body's ends, (1,64) and (2,33): 300 + (1 + 1 div 2) * 2 and
   // 226 - (64 + (-31) div 2) * 2, the division truncating toward zero.
@@ -47,9 +47,9 @@ TEST_F(EditorTest, OpeningShowsBasicPosPositionZeroWithBoundMarkers) {
   editor.Play();
   Fig().SetBase(10, 20);
   ASSERT_TRUE(editor.Close());
-  EXPECT_EQ(game.Mode, 0);
+  EXPECT_EQ(game.Mode, GameMode::Game);
   EXPECT_EQ(editor.EditFighter, nullptr);
-  EXPECT_EQ(editor.Markers[0].KnotPoint, nullptr);
+  EXPECT_EQ(editor.Markers[0].Knot, -1);
   EXPECT_FALSE(editor.Close());
   ASSERT_TRUE(editor.Open());
   EXPECT_EQ(Fig().BaseX, 300);
@@ -86,7 +86,7 @@ TEST_F(EditorTest, MarkerColoursFollowHoverPressAndDrag) {
   window.Cursor = top;
   editor.MouseDown();
   editor.EditorPass();
-  EXPECT_EQ(editor.DraggedMarker, &editor.Markers[kBodyTop]);
+  EXPECT_EQ(editor.DraggedMarker, kBodyTop);
   EXPECT_EQ(canvas.RingColorAt(top.X, top.Y), kBlue);
   // Still blue when the cursor has left it during the drag.
   canvas.Clear();
@@ -151,7 +151,7 @@ TEST_F(EditorTest, DraggingAMarkerMovesItsKnotAndWithTheLockItsListedChildren) {
             << "knot " << c.Knot << " lock " << lock << " knot " << k;
       }
       EXPECT_EQ(Fig().CurPosition, Phase().Positions[0]);
-      EXPECT_EQ(editor.DraggedMarker, nullptr);
+      EXPECT_EQ(editor.DraggedMarker, -1);
     }
   }
 }
@@ -195,18 +195,20 @@ TEST_F(EditorTest, MarkersWinOverTheMainMarkerAndTheLowestIndexWins) {
   Fig().CurPosition.Knots[kHand2] = {(editor.MainMarker.X - Fig().BaseX) / 2,
                                      (Fig().BaseY - editor.MainMarker.Y) / 2};
   editor.MouseDown();
-  EXPECT_EQ(editor.DraggedMarker, &editor.Markers[kHand2]);
+  EXPECT_EQ(editor.DraggedMarker, kHand2);
   EXPECT_FALSE(editor.MainMarker.Dragging);
 }
 
 TEST_F(EditorTest, ScrollOffsetsMoveTheFigureAndTheHitTests) {
   const TPoint foot = KnotView(kFoot2);
-  game.VertPos = 0;
-  game.HorPos = 100;
+  editor.VertPos = 0;
+  editor.HorPos = 100;
   const TPoint shifted = KnotView(kFoot2);
   EXPECT_EQ(shifted, (TPoint{foot.X - 100, foot.Y + 250}));
-  EXPECT_EQ(Fig().ScreenX(Fig().CurPosition.Knots[kFoot2].X), shifted.X);
-  EXPECT_EQ(Fig().ScreenY(Fig().CurPosition.Knots[kFoot2].Y), shifted.Y);
+  EXPECT_EQ(editor.MarkerPoint(editor.Markers[kFoot2]), shifted);
+  // The figure itself does not move: only the view does.
+  EXPECT_EQ(Fig().ScreenX(Fig().CurPosition.Knots[kFoot2].X), foot.X);
+  EXPECT_EQ(Fig().ScreenY(Fig().CurPosition.Knots[kFoot2].Y), foot.Y);
 
   window.Cursor = foot;
   EXPECT_EQ(editor.FindHotMarker(), -1);
@@ -252,7 +254,7 @@ TEST_F(EditorTest, PlaybackStepsWithThePhasesOwnTimesAcrossTheClockWrapAndHidesM
   // The mouse does nothing while playing; stopping keeps the position reached.
   window.Cursor = KnotView(kHead);
   editor.MouseDown();
-  EXPECT_EQ(editor.DraggedMarker, nullptr);
+  EXPECT_EQ(editor.DraggedMarker, -1);
   editor.Stop();
   const int reached = Fig().PosIndex;
   clock.Advance(5000);
@@ -298,7 +300,7 @@ TEST_F(EditorTest, NavigationStopsAtBothEndsAndShowsPositionAndTime) {
     EXPECT_EQ(window.PosText, std::to_string(s.Expected));
     EXPECT_EQ(window.ShownTime, Phase().Positions[static_cast<size_t>(s.Expected)].Time);
     EXPECT_EQ(Fig().CurPosition, Phase().Positions[static_cast<size_t>(s.Expected)]);
-    EXPECT_EQ(editor.Markers[kHead].KnotPoint, &Fig().CurPosition.Knots[kHead]);
+    EXPECT_EQ(editor.Markers[kHead].Knot, kHead);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "editor/editor_controls.h"
 #include "editor/new_phase_dialog.h"
 #include "shell/main_window.h"
+#include "support/temp_dir.h"
 
 namespace brawlix::test {
 namespace {
@@ -66,9 +67,11 @@ std::vector<QString> WithModals(const std::function<void()>& action,
   return texts;
 }
 
-class EditorWindowTest : public ::testing::Test {
+// In a fresh folder: the window's options dialog reads and writes options.dat there.
+class EditorWindowTest : public testing::InTempDir {
  protected:
   void SetUp() override {
+    InTempDir::SetUp();
     auto clockPtr = std::make_unique<ManualClock>(5000);
     clock = clockPtr.get();
     form = std::make_unique<TForm1>(std::move(clockPtr));
@@ -80,6 +83,10 @@ class EditorWindowTest : public ::testing::Test {
     controls = form->Editor;
     bar = controls->Bar;
   }
+  void TearDown() override {
+    form.reset();
+    InTempDir::TearDown();
+  }
 
   TGame& Game() { return *form->Game(); }
   TEditor& Ed() { return controls->Editor(); }
@@ -88,15 +95,12 @@ class EditorWindowTest : public ::testing::Test {
   void Pass() { Game().IdlePass(); }
   void Enter() {
     form->EditItem->trigger();
-    ASSERT_EQ(Game().Mode, 1);
+    ASSERT_EQ(Game().Mode, GameMode::Editor);
     Pass();
   }
-  TPoint KnotView(int knot) {
-    const TPoint k = Fig().CurPosition.Knots[static_cast<size_t>(knot)];
-    return {Fig().ScreenX(k.X), Fig().ScreenY(k.Y)};
-  }
+  TPoint KnotView(int knot) { return Ed().MarkerPoint(Ed().Markers[static_cast<size_t>(knot)]); }
   TPoint MainView() {
-    return {Ed().MainMarker.X - Game().HorPos, Ed().MainMarker.Y + 250 - Game().VertPos};
+    return {Ed().MainMarker.X - Ed().HorPos, Ed().MainMarker.Y + 250 - Ed().VertPos};
   }
   QPoint Q(TPoint p) { return {p.X, p.Y}; }
   void Hover(TPoint p) {
@@ -176,7 +180,7 @@ TEST_F(EditorWindowTest, EnteringAndLeavingRearrangeTheWindow) {
   ASSERT_EQ(QApplication::focusWidget(), bar->PhaseBox);
   form->GameItem->trigger();
   EXPECT_EQ(QApplication::focusWidget(), form.get());
-  EXPECT_EQ(Game().Mode, 0);
+  EXPECT_EQ(Game().Mode, GameMode::Game);
   EXPECT_TRUE(form->GameItem->isChecked());
   EXPECT_EQ(Ed().EditFighter, nullptr);
   EXPECT_FALSE(bar->isVisible());
@@ -308,7 +312,7 @@ TEST_F(EditorWindowTest, PlayStepsThroughThePhaseAndHidesTheMarkers) {
   EXPECT_EQ(bar->TimeCtrl->value(), phase.Positions[1].Time);
   // The mouse does nothing while playing.
   QTest::mousePress(form->FrontBuff, Qt::LeftButton, {}, Q(KnotView(kHead)));
-  EXPECT_EQ(Ed().DraggedMarker, nullptr);
+  EXPECT_EQ(Ed().DraggedMarker, -1);
   QTest::mouseRelease(form->FrontBuff, Qt::LeftButton, {}, Q(KnotView(kHead)));
 
   QTest::mouseClick(bar->StopBtn, Qt::LeftButton);
@@ -323,9 +327,9 @@ TEST_F(EditorWindowTest, ScrollBarsMoveTheFigureAndTheHitTests) {
   Enter();
   const TPoint head = KnotView(kHead);
   controls->VertScrBar->setValue(0);
-  EXPECT_EQ(Game().VertPos, 0);
+  EXPECT_EQ(Ed().VertPos, 0);
   controls->HorScrBar->setValue(100);
-  EXPECT_EQ(Game().HorPos, 100);
+  EXPECT_EQ(Ed().HorPos, 100);
   EXPECT_EQ(KnotView(kHead), (TPoint{head.X - 100, head.Y + 250}));
   Hover(head);
   Pass();

@@ -1,5 +1,5 @@
 // Fights with the phases the program ships, so the rules meet the real poses and timings.
-#include "fight_fixture.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {

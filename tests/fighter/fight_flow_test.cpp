@@ -1,8 +1,8 @@
-// Whole passes of the real game: the countdown, key control, strikes landing and the end of a
-// fight, as two players at one keyboard would drive them.
-#include <algorithm>
+// Whole passes of the real game as two players at one keyboard drive their fighters: key
+// control, walks, jumps, guards and strikes landing. The game's own flow (the countdown, the
+// pause, the end of a fight) is tested in tests/game/fight_flow_test.cpp.
 
-#include "fight_fixture.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(FightFlowTest, PunchToTheHeadCostsSevenAndStartsTheDamagePhaseWithBlood) 
 TEST_F(FightFlowTest, BlockedPunchCostsOneAndStartsNothing) {
   struct Case {
     std::vector<int> keys;  // fighter 2 holds these
-    uint8_t guard;          // the state it settles into
+    FighterState guard;     // the state it settles into
     int32_t health;
   };
   const Case cases[] = {
@@ -95,7 +95,7 @@ TEST_F(FightFlowTest, NothingIsWantedUnlessTheFightIsOn) {
     return f.WantsMoveLeft() || f.WantsMoveRight() || f.WantsCrouch() || f.WantsJump() ||
            f.WantsPunch() || f.WantsPunchUp() || f.WantsBlock() || f.WantsCick() || f.WantsCickUp();
   };
-  for (uint8_t state : {NoFight, Countdown, FightOver}) {
+  for (FightStateValue state : {NoFight, Countdown, FightOver}) {
     Game.FightState = state;
     EXPECT_FALSE(wantsAnything()) << int{state};
   }
@@ -204,7 +204,7 @@ TEST_F(FightFlowTest, KickDuringTheFirstFivePositionsOfAJumpTurnsItIntoAJumpKick
 TEST_F(FightFlowTest, JumpWithKickFromBasicPosIsAJumpKickUnlessAWalkKeyIsHeld) {
   struct Case {
     std::vector<int> keys;
-    uint8_t state;
+    FighterState state;
     int jumpSounds;
   };
   const Case cases[] = {
@@ -259,7 +259,7 @@ TEST_F(FightFlowTest, WalkingForwardStopsFiftyPixelsShort) {
 TEST_F(FightFlowTest, JumpFromAWalkLeapsForwardOrBackward) {
   struct Case {
     int walkKey;
-    uint8_t walk, leap;
+    FighterState walk, leap;
     int32_t travel;  // fighter 1 faces right: forward is +x
   };
   const Case cases[] = {{KeyMoveRight, MoveLeft, JumpForward, 197},
@@ -448,75 +448,6 @@ TEST_F(FightFlowTest, CrouchKickPauseHoldsAcrossTheWrapAndNeverBlocksTheFirstKic
     F1().Update();
     EXPECT_EQ(F1().State, c.kicks ? CickCrouch : Crouching);
   }
-}
-
-TEST_F(FightFlowTest, CountdownShowsReadyThenGoThenStartsTheFight) {
-  ASSERT_TRUE(Game.NewFight());
-  EXPECT_EQ(Sound.FightStarts, 1);
-  EXPECT_EQ(Host.StartEnabledCalls, std::vector<bool>{false});
-  Canvas.Calls.clear();
-  Pass(0);  // the tick has not moved: nothing shown
-  EXPECT_EQ(std::count(Canvas.Calls.begin(), Canvas.Calls.end(), "Text 283 80 Ready"), 0);
-  Pass(1);
-  EXPECT_EQ(std::count(Canvas.Calls.begin(), Canvas.Calls.end(), "Text 283 80 Ready"), 1);
-  EXPECT_NE(std::find(Canvas.Calls.begin(), Canvas.Calls.end(), "Font Arial 40 255 bold"),
-            Canvas.Calls.end());
-  Pass(2048);
-  Pass(1);  // 2050 ms
-  EXPECT_EQ(std::count(Canvas.Calls.begin(), Canvas.Calls.end(), "Text 283 80 GO!!!"), 1);
-  Pass(449);  // 2499 ms
-  EXPECT_EQ(Game.FightState, Countdown);
-  Pass(1);
-  EXPECT_EQ(Game.FightState, Fighting);
-  EXPECT_EQ(std::count(Canvas.Calls.begin(), Canvas.Calls.end(), "Text 283 80 Ready"), 1);
-  EXPECT_FALSE(Game.NewFight());
-}
-
-TEST_F(FightFlowTest, CountdownClockRunsOnUnderThePause) {
-  struct Case {
-    uint32_t beforePause;  // ms of countdown passes before the pause
-    int readies;
-  };
-  for (const Case& c : {Case{0, 0}, Case{10, 1}}) {
-    SCOPED_TRACE(c.beforePause);
-    Game.FightState = NoFight;
-    Game.StartEnabled = true;
-    ASSERT_TRUE(Game.NewFight());
-    Canvas.Calls.clear();
-    if (c.beforePause > 0) Pass(c.beforePause);
-    Game.KeyDown(kPauseKey);
-    Pass(3000);
-    EXPECT_EQ(Game.FightState, Countdown);
-    Game.KeyDown(kPauseKey);
-    Pass(0);
-    EXPECT_EQ(Game.FightState, Fighting);
-    EXPECT_EQ(std::count(Canvas.Calls.begin(), Canvas.Calls.end(), "Text 283 80 Ready"), c.readies);
-    EXPECT_EQ(std::count(Canvas.Calls.begin(), Canvas.Calls.end(), "Text 283 80 GO!!!"), 0);
-  }
-}
-
-TEST_F(FightFlowTest, WholeFightToTheEnd) {
-  StartFight();
-  PlayToTheEnd(15);  // 100 health, 7 a punch
-}
-
-class WrapFightTest : public FightTest {
- protected:
-  WrapFightTest() : FightTest(0xFFFFFFFFu - 3000) {}
-};
-
-TEST_F(WrapFightTest, FightRunsOnAcrossTheTickCountWrap) {
-  StartFight();
-  ASSERT_GT(Clock.TickCount(), 0xFFFFF000u);
-  // Walk backward over the wrap: one cycle of four 100 ms positions is 24 px.
-  Down(1, KeyMoveLeft);
-  for (int i = 0; i < 100; ++i) Pass(10);
-  Up(1, KeyMoveLeft);
-  ASSERT_TRUE(RunUntil(F1(), BasicPos));
-  ASSERT_LT(Clock.TickCount(), 10'000u);
-  EXPECT_LT(F1().BaseX, kFighter1X - 24);
-  F1().SetBase(kFighter1X, kGroundY);
-  PlayToTheEnd(15);  // 100 health, 7 a punch
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Construction, the ActionBits with their hold counters, and the fighter's small queries.
-#include "fight_fixture.h"
+#include "support/fake_world.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(FighterModelTest, CentreTruncatesTowardZero) {
 
 TEST_F(FighterModelTest, StateQueries) {
   struct Case {
-    uint8_t state;
+    FighterState state;
     bool free, blocking, attacks;
   };
   const Case cases[] = {
@@ -145,14 +146,14 @@ TEST_F(FighterModelTest, UnknownStateThrowsAndKeepsThePhase) {
   F1().SetState(Crouch);
   const TPhase* before = F1().CurPhase;
   try {
-    F1().SetState(27);
+    F1().SetState(static_cast<FighterState>(27));
     FAIL() << "no error";
   } catch (const UnknownStateError& e) {
     EXPECT_STREQ(e.what(), "Unknown fighter state");
   }
   EXPECT_EQ(F1().State, 27);
   EXPECT_EQ(F1().CurPhase, before);
-  EXPECT_THROW(F1().SetState(255), UnknownStateError);
+  EXPECT_THROW(F1().SetState(static_cast<FighterState>(255)), UnknownStateError);
 }
 
 TEST_F(FighterModelTest, MissingOrEmptyPhaseLeavesTheFighterOnItsPhase) {
@@ -171,15 +172,27 @@ TEST_F(FighterModelTest, MissingOrEmptyPhaseLeavesTheFighterOnItsPhase) {
   Pass(500);  // and a pass on it does not fall over
 }
 
-TEST_F(FighterModelTest, FighterWithoutAnyPhaseCanBeUpdatedAndDrawn) {
-  SetPhaseData(Game.PhaseLib, "BasicPos", {});
-  TFighter f(Game, 1, 100, kGroundY, 1);
+TEST(FighterAlone, FighterWithoutAnyPhaseCanBeUpdatedAndDrawn) {
+  // A world whose library has no phase at all: no game is needed to build the fighters.
+  FakeWorld world;
+  world.Phases.Clear();
+  TFighter f(world, 1, 100, kGroundY, -1);  // facing its opponent
+  TFighter other(world, 2, 300, kGroundY, 1);
+  world.First = &f;
+  world.Second = &other;
   EXPECT_EQ(f.CurPhase, nullptr);
-  Clock.Advance(1000);
+  world.Tick += 1000;
+  world.On = true;
   f.Update();
-  f.Draw();
-  f.Erase();
+  RecordingCanvas canvas;
+  const FighterView view(canvas);
+  view.Draw(f);
+  view.Erase(f);
   EXPECT_FALSE(f.PosAdvanced);
+  EXPECT_EQ(f.State, BasicPos);
+  EXPECT_TRUE(world.Sounds.empty());
+  EXPECT_TRUE(world.Sprays.empty());
+  EXPECT_EQ(world.Decided, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Phase playback: the position clock, travel settling and the editor's stepping.
-#include "fight_fixture.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {

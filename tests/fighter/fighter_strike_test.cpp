@@ -1,5 +1,5 @@
 // Hit tests, damage, damage phases and blood when a strike connects.
-#include "fight_fixture.h"
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {
@@ -91,12 +91,12 @@ TEST_F(StrikeTest, TrunkSqueezedToOnePointIsNeverHit) {
 
 TEST_F(StrikeTest, WhatEachStrikeDoesToEachDefender) {
   struct Case {
-    uint8_t attacker;
+    FighterState attacker;
     StrikeKind kind;
     int32_t damage;
-    uint8_t defender;
+    FighterState defender;
     int32_t lost;
-    uint8_t after;
+    FighterState after;
     const char* sound;
     int32_t sprayX, sprayY, sx, sy;  // sx 0: no blood
   };
@@ -190,10 +190,10 @@ TEST_F(StrikeTest, BodyKickDuringALeapKeepsTheDistanceJumpedSoFar) {
   }
   SetPhaseData(Game.PhaseLib, "JumpForward", leap);
   struct Case {
-    uint8_t state;
+    FighterState state;
     int32_t pos;
     int32_t base;
-    uint8_t after;
+    FighterState after;
   };
   // Fighter 2 faces left: forward is screen left, two positions in it is 60 px. On its first
   // position the leap has gone nowhere yet (not the whole leap's 90 px).

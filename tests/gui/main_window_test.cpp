@@ -12,9 +12,13 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
+#include "options/key_hint.h"
+#include "options/options_dialog.h"
 #include "platform/qt_keys.h"
+#include "support/temp_dir.h"
 
 namespace brawlix {
 
@@ -40,12 +44,18 @@ class AltNavigatingStyle : public QProxyStyle {
   }
 };
 
-class MainWindowTest : public ::testing::Test {
+// In a fresh folder: the window's options dialog reads and writes options.dat there.
+class MainWindowTest : public testing::InTempDir {
  protected:
-  MainWindowTest() {
+  void SetUp() override {
+    InTempDir::SetUp();
     auto owned = std::make_unique<ManualClock>(1000);
     clock = owned.get();
     form = std::make_unique<TForm1>(std::move(owned));
+  }
+  void TearDown() override {
+    form.reset();
+    InTempDir::TearDown();
   }
 
   TGame& Game() { return *form->Game(); }
@@ -145,10 +155,12 @@ TEST_F(MainWindowTest, OptionsPausesWhileTheDialogIsOpenAndResumesAfter) {
   for (uint8_t pausedBefore : {0, 1}) {
     Game().Paused = pausedBefore;
     int shown = 0;
-    form->ShowOptionsDialog = [&] {
+    QTimer::singleShot(0, form->Options, [&] {
       ++shown;
+      EXPECT_TRUE(form->Options->isVisible());
       EXPECT_EQ(Game().Paused, 1);
-    };
+      form->Options->reject();
+    });
     form->Options1->trigger();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(Game().Paused, 0) << "paused before: " << int(pausedBefore);
@@ -185,6 +197,9 @@ TEST_F(MainWindowTest, PassesRunBackToBackAndShowTheBackBuffer) {
 }
 
 TEST_F(MainWindowTest, NewFightCountsDownAndKeysMoveTheFighter) {
+  // The default options make both players computers; here people play.
+  Game().Fighter(1).IsComputer = false;
+  Game().Fighter(2).IsComputer = false;
   Game().KeysOf(1)[KeyMoveLeft].KeyCode = 'A';
   const QRect textBox(200, 80, 200, 40);
   Pass();
@@ -298,13 +313,27 @@ TEST_F(MainWindowTest, AltGoesToTheGameAndNeverToTheMenuBar) {
   form.reset();  // the menu bar uses the style until it is gone
 }
 
-TEST_F(MainWindowTest, ActivationAsksForTheFighterColours) {
-  int asked = 0;
-  form->Activated = [&] { ++asked; };
+TEST_F(MainWindowTest, ActivationGivesTheFightersTheOptionsColours) {
+  ASSERT_NE(form->Options, nullptr);
+  EXPECT_EQ(Game().Fighter(1).Color, form->Options->p1_color->Color());
+  Game().Fighter(1).Color = 0x010203;
+  Game().Fighter(2).Color = 0x040506;
   form->show();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  EXPECT_GE(asked, 1);
+  EXPECT_EQ(Game().Fighter(1).Color, form->Options->p1_color->Color());
+  EXPECT_EQ(Game().Fighter(2).Color, form->Options->p2_color->Color());
+}
+
+TEST_F(MainWindowTest, TheKeyStripShowsTheKeysAndHidesInEditorMode) {
+  EXPECT_EQ(form->KeyHint->text().toStdString(), KeyHints(Game()));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  EXPECT_TRUE(form->KeyHint->isVisible());
+  form->EditItem->trigger();
+  EXPECT_FALSE(form->KeyHint->isVisible());
+  form->GameItem->trigger();
+  EXPECT_TRUE(form->KeyHint->isVisible());
 }
 
 TEST(MainWindowWithoutSound, StaysUpWithoutAGame) {
@@ -325,9 +354,8 @@ TEST(MainWindowWithoutSound, StaysUpWithoutAGame) {
   // game or BackBuffer.
   EXPECT_FALSE(form.start->isEnabled());
   EXPECT_FALSE(form.Options1->isEnabled());
-  int hooksCalled = 0;
-  form.ShowOptionsDialog = [&] { ++hooksCalled; };
-  form.Activated = [&] { ++hooksCalled; };
+  EXPECT_EQ(form.Options, nullptr);
+  EXPECT_EQ(form.Editor, nullptr);
   form.show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -335,7 +363,6 @@ TEST(MainWindowWithoutSound, StaysUpWithoutAGame) {
   EXPECT_EQ(shown.pixelColor(300, 125), form.palette().window().color());
   form.startClick();
   form.Options1Click();
-  EXPECT_EQ(hooksCalled, 0);
   QTest::keyClick(&form, Qt::Key_A);
   QTest::keyClick(&form, Qt::Key_Pause);
   QCoreApplication::processEvents();

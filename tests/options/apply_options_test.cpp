@@ -2,11 +2,11 @@
 // hints shown below the arena.
 #include <gtest/gtest.h>
 
+#include "game/game.h"
 #include "options/key_hint.h"
 #include "options/options_file.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
 #include "sound/sound_output.h"
 
 namespace brawlix {

@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "common/key_names.h"
+#include "game/game.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
 #include "sound/sound_output.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace brawlix {
 namespace {

@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "game/game.h"
 #include "options/options_dialog.h"
 #include "platform/clock.h"
-#include "shell/game.h"
 #include "shell/main_window.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace brawlix {
 namespace {
@@ -27,7 +27,7 @@ class OptionsInTheGame : public testing::InTempDir {
     form1 = std::make_unique<TForm1>(std::move(owned));
     // Passes run when the test says so, on the manual clock.
     form1->IdleTimer().stop();
-    form3 = AttachOptionsDialog(*form1);
+    form3 = form1->Options;
     ASSERT_NE(form3, nullptr);
     form1->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form1.get()));

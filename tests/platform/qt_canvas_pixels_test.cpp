@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "platform/qt_canvas.h"
 #include "shell/arena_background.h"
-#include "shell/game.h"
 
 namespace brawlix {
 namespace {

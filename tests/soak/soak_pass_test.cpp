@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
-#include "shell/game.h"
 #include "sound/sound_output.h"
 
 namespace brawlix {

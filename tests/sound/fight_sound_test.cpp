@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "game/game.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/sdl_audio.h"
-#include "shell/game.h"
 #include "sound/sound.h"
 
 namespace brawlix {

@@ -11,8 +11,8 @@
 
 #include "animation/phase_text.h"
 #include "fighter/fighter.h"
+#include "game/game.h"
 #include "options/options_file.h"
-#include "shell/game.h"
 #include "sim_output.h"
 #include "sim_script.h"
 #include "sound/sound_output.h"

@@ -1,4 +1,6 @@
-#include "shell/game.h"
+#include "game/game.h"
+
+#include "fighter/fighter_view.h"
 
 namespace brawlix {
 
@@ -32,11 +34,20 @@ TGame::TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* hos
 
 TGame::~TGame() = default;
 
+// Player 0, the editor's figure, faces the first player.
+TFighter& TGame::Opponent(const TFighter& fighter) {
+  return fighter.Player == 1 ? *Fighter2 : *Fighter1;
+}
+
+const TFighter& TGame::Opponent(const TFighter& fighter) const {
+  return fighter.Player == 1 ? *Fighter2 : *Fighter1;
+}
+
 void TGame::IdlePass() {
   PassTick = GameClock.TickCount();
   if (Paused != 0) return;
 
-  if (Mode == 1) {
+  if (Mode == GameMode::Editor) {
     if (Editor != nullptr) Editor->EditorPass();
     return;
   }
@@ -46,8 +57,9 @@ void TGame::IdlePass() {
   }
   if (FightState == NoFight && !StartEnabled) SetStartEnabled(true);
 
-  Fighter1->Erase();
-  Fighter2->Erase();
+  const FighterView view(BackBuffer);
+  view.Erase(*Fighter1);
+  view.Erase(*Fighter2);
   Droplets.Erase();
   Fighter1->Update();
   if (Observer != nullptr) Observer->FighterUpdated(*Fighter1);
@@ -55,8 +67,8 @@ void TGame::IdlePass() {
   if (Observer != nullptr) Observer->FighterUpdated(*Fighter2);
   Droplets.Update();
   ClearForEditor();
-  Fighter1->Draw();
-  Fighter2->Draw();
+  view.Draw(*Fighter1);
+  view.Draw(*Fighter2);
   Droplets.Draw();
   PresentBackBuffer();
   // Drawn into the BackBuffer now, it reaches the screen with the next pass's present.
@@ -106,7 +118,7 @@ bool TGame::NewFight() {
 
 void TGame::KeyDown(int code) {
   if (code == kPauseKey) Paused = static_cast<uint8_t>(1 - Paused);
-  if (Mode == 1) return;
+  if (Mode == GameMode::Editor) return;
   if (IsNoKey(code)) return;
   for (auto& row : KeyTable) {
     for (auto& entry : row) {
@@ -116,7 +128,7 @@ void TGame::KeyDown(int code) {
 }
 
 void TGame::KeyUp(int code) {
-  if (Mode == 1 || IsNoKey(code)) return;
+  if (Mode == GameMode::Editor || IsNoKey(code)) return;
   for (auto& row : KeyTable) {
     for (auto& entry : row) {
       if (entry.KeyCode == code) entry.Held = 0;
@@ -129,7 +141,7 @@ void TGame::ResetBackBuffer() {
 }
 
 void TGame::ClearForEditor() {
-  if (Mode != 1) return;
+  if (Mode != GameMode::Editor) return;
   BackBuffer.SetBrush(kWhite, BrushStyle::Solid);
   BackBuffer.SetPen(kWhite, 1, PenStyle::Solid);
   BackBuffer.FillRect({0, 0, kArenaWidth, kArenaHeight});

@@ -9,53 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "shell/game.h"
+#include "fighter/fighter_view.h"
+#include "game/game.h"
+#include "support/recording_canvas.h"
 
 namespace brawlix::testing {
-
-// Every drawing call, as text: easy to compare and to print when a test fails.
-class RecordingCanvas final : public Canvas {
- public:
-  std::vector<std::string> Calls;
-
-  void SetPen(TColor color, int32_t width, PenStyle style) override {
-    Add("Pen " + std::to_string(color) + " " + std::to_string(width) +
-        (style == PenStyle::Solid ? " solid" : " clear"));
-  }
-  void SetBrush(TColor color, BrushStyle style) override {
-    Add("Brush " + std::to_string(color) + (style == BrushStyle::Solid ? " solid" : " clear"));
-  }
-  void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {
-    Add("Ellipse " + Four(x1, y1, x2, y2));
-  }
-  void MoveTo(int32_t x, int32_t y) override { Add("MoveTo " + Two(x, y)); }
-  void LineTo(int32_t x, int32_t y) override { Add("LineTo " + Two(x, y)); }
-  void FillRect(const TRect& r) override { Add("Fill " + Rect(r)); }
-  void FrameRect(const TRect& r) override { Add("Frame " + Rect(r)); }
-  void SetFont(std::string_view name, int32_t height, TColor color, bool bold) override {
-    Add("Font " + std::string(name) + " " + std::to_string(height) + " " + std::to_string(color) +
-        (bold ? " bold" : " plain"));
-  }
-  void TextOut(int32_t x, int32_t y, std::string_view text) override {
-    Add("Text " + Two(x, y) + " " + std::string(text));
-  }
-  // A fixed 7 pixels per character, so centred and right-aligned text can be checked.
-  int32_t TextWidth(std::string_view text) override {
-    return 7 * static_cast<int32_t>(text.size());
-  }
-  void RestoreRect(const TRect& r) override { Add("Restore " + Rect(r)); }
-
-  static std::string Rect(const TRect& r) { return Four(r.Left, r.Top, r.Right, r.Bottom); }
-
- private:
-  void Add(std::string s) { Calls.push_back(std::move(s)); }
-  static std::string Two(int32_t a, int32_t b) {
-    return std::to_string(a) + " " + std::to_string(b);
-  }
-  static std::string Four(int32_t a, int32_t b, int32_t c, int32_t d) {
-    return Two(a, b) + " " + Two(c, d);
-  }
-};
 
 class RecordingSound final : public SoundOutput {
  public:
@@ -161,6 +119,8 @@ class FightTest : public ::testing::Test {
 
   TFighter& F1() { return *Game.Fighter1; }
   TFighter& F2() { return *Game.Fighter2; }
+  // The game's view: drawing without an offset into the BackBuffer.
+  FighterView View() { return FighterView(Canvas); }
 
   void Pass(uint32_t ms = 0) {
     Clock.Advance(ms);
@@ -176,7 +136,7 @@ class FightTest : public ::testing::Test {
   void Down(int player, int entry) { Game.KeyDown(KeyCode(player, entry)); }
   void Up(int player, int entry) { Game.KeyUp(KeyCode(player, entry)); }
   // Passes of `step` ms until the fighter's state is `state` (or `limit` passes went by).
-  bool RunUntil(TFighter& f, uint8_t state, uint32_t step = 10, int limit = 1000) {
+  bool RunUntil(TFighter& f, FighterState state, uint32_t step = 10, int limit = 1000) {
     for (int i = 0; i < limit; ++i) {
       if (f.State == state) return true;
       Pass(step);
@@ -206,7 +166,7 @@ class FightTest : public ::testing::Test {
     // The loser falls only from "BasicPos", once its damage phase is over.
     bool fell = false, fellFromElsewhere = false;
     for (int i = 0; i < 5000 && Game.FightState != NoFight; ++i) {
-      const uint8_t before = F2().State;
+      const FighterState before = F2().State;
       Pass(10);
       if (F2().State == LooserDrop && before != LooserDrop) {
         fell = true;

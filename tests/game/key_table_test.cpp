@@ -1,7 +1,7 @@
 // The KeyTable as the key handlers keep it, and the pause key.
 #include <gtest/gtest.h>
 
-#include "shell/game.h"
+#include "game/game.h"
 
 namespace brawlix {
 namespace {
@@ -82,7 +82,7 @@ TEST_F(KeyTableTest, AltIsAKeyLikeAnyOther) {
 TEST_F(KeyTableTest, EditorModeLeavesTheTableAloneButPauses) {
   game.KeysOf(1)[KeyBlock].KeyCode = 32;
   game.KeyDown(32);
-  game.Mode = 1;
+  game.Mode = GameMode::Editor;
   game.KeyUp(32);  // ignored in the editor: the key stays held
   EXPECT_EQ(game.KeysOf(1)[KeyBlock].Held, 1);
   game.KeysOf(1)[KeyCrouch].KeyCode = 40;

@@ -10,23 +10,22 @@
 #include "animation/phase.h"
 #include "blood/blood.h"
 #include "fighter/fighter.h"
+#include "fighter/fighter_world.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "sound/sound_output.h"
 
 namespace brawlix {
 
-struct KeyEntry {
-  uint16_t KeyCode = 0;  // virtual-key code bound to this entry; 0 means no key
-  uint8_t Held = 0;      // 1 while that key is down
-};
-inline constexpr int kKeyEntries = 20;
-using KeyRow = std::array<KeyEntry, kKeyEntries>;
-
 inline constexpr int kPauseKey = 19;
 inline constexpr int kAltKey = 18;
 
+// The fight flow: no fight, the countdown before it, the fight, and its end while the loser
+// falls and the winner celebrates.
 enum FightStateValue : uint8_t { NoFight = 0, Countdown = 1, Fighting = 2, FightOver = 3 };
+
+// What the idle pass runs: the fight, or the phase editor.
+enum class GameMode : uint8_t { Game = 0, Editor = 1 };
 
 // What the game asks of the window it runs in.
 class GameHost {
@@ -58,7 +57,7 @@ inline constexpr int32_t kFighter1X = 265;
 inline constexpr int32_t kFighter2X = 335;
 inline constexpr int32_t kGroundY = 243;
 
-class TGame {
+class TGame final : public FighterWorld {
  public:
   // The start-up steps after the sound set-up: BackBuffer reset, state reset, droplets, phase
   // library, both fighters, PassTick. `host` may be null (nothing is presented). A non-empty
@@ -66,7 +65,7 @@ class TGame {
   // hold every phase the fighters play (PhaseTextError otherwise).
   TGame(Clock& clock, Canvas& backBuffer, SoundOutput& sound, GameHost* host = nullptr,
         std::string_view phaseText = {});
-  ~TGame();
+  ~TGame() override;
   TGame(const TGame&) = delete;
   TGame& operator=(const TGame&) = delete;
 
@@ -83,7 +82,24 @@ class TGame {
   void PresentBackBuffer();
 
   TFighter& Fighter(int player) { return player == 1 ? *Fighter1 : *Fighter2; }
-  KeyRow& KeysOf(int player) { return KeyTable[player == 1 ? 0 : 1]; }
+  const TFighter& Fighter(int player) const { return player == 1 ? *Fighter1 : *Fighter2; }
+  KeyRow& KeysOf(int player) override { return KeyTable[player == 1 ? 0 : 1]; }
+  const KeyRow& KeysOf(int player) const { return KeyTable[player == 1 ? 0 : 1]; }
+
+  // The fighters' world.
+  uint32_t TickCount() const override { return GameClock.TickCount(); }
+  uint32_t CurrentPassTick() const override { return PassTick; }
+  bool FightOn() const override { return FightState == Fighting; }
+  bool FightIsOver() const override { return FightState == FightOver; }
+  void FightDecided() override { FightState = NoFight; }
+  TPhase* FindPhase(std::string_view name) override { return PhaseLib.FindPhase(name); }
+  TFighter& Opponent(const TFighter& fighter) override;
+  const TFighter& Opponent(const TFighter& fighter) const override;
+  void PlaySound(int player, std::string_view name) override { Sound.PlaySound(player, name); }
+  void SprayBlood(int32_t x, int32_t y, int32_t vx, int32_t vy) override {
+    Droplets.Spray(x, y, vx, vy);
+  }
+  TRandom& SharedRandom() override { return Random; }
 
   Clock& GameClock;
   Canvas& BackBuffer;
@@ -95,17 +111,14 @@ class TGame {
   TDropletList Droplets;
   std::array<KeyRow, 2> KeyTable{};
 
-  uint8_t FightState = NoFight;
-  uint8_t Mode = 0;  // 0 Game, 1 Editor
+  FightStateValue FightState = NoFight;
+  GameMode Mode = GameMode::Game;
   uint8_t Paused = 0;
   uint32_t PassTick = 0;
   uint32_t CountdownStart = 0;
   uint8_t CountdownStage = 0;
   bool StartEnabled = true;
 
-  // Scroll offsets of the editor's view; fighters subtract them in editor mode.
-  int32_t HorPos = 0;
-  int32_t VertPos = 250;
   EditorView* Editor = nullptr;
   PassObserver* Observer = nullptr;
 

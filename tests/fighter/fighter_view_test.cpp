@@ -1,5 +1,5 @@
-// Screen mapping and what a fighter draws into the BackBuffer.
-#include "fight_fixture.h"
+// Arena mapping, and what a FighterView draws of a fighter into the BackBuffer.
+#include "support/fight_fixture.h"
 
 namespace brawlix::testing {
 namespace {
@@ -10,7 +10,7 @@ using Calls = std::vector<std::string>;
 TEST_F(DrawTest, FighterOneDrawsHeadFiveStrokesBarFrameAndLabel) {
   F1().Color = 0x123456;
   Canvas.Calls.clear();
-  F1().Draw();
+  View().Draw(F1());
   const std::string c = std::to_string(0x123456);
   const Calls expected = {"Pen " + c + " 8 solid", "Brush " + c + " solid",
                           // Facing right, the pose is mirrored around BaseX 265.
@@ -26,7 +26,7 @@ TEST_F(DrawTest, FighterOneDrawsHeadFiveStrokesBarFrameAndLabel) {
 
 TEST_F(DrawTest, FacingLeftDrawsNegativeKnotXLeftOfTheBase) {
   Canvas.Calls.clear();
-  F2().Draw();  // base 335, Direction +1
+  View().Draw(F2());  // base 335, Direction +1
   ASSERT_GE(Canvas.Calls.size(), 6u);
   EXPECT_EQ(Canvas.Calls[2], "Ellipse 328 160 340 172");
   EXPECT_EQ(Canvas.Calls[6], "LineTo 330 201");           // left elbow x -5
@@ -46,7 +46,7 @@ TEST_F(DrawTest, HealthBarFillRoundsHalvesToEven) {
     SCOPED_TRACE(k.health);
     F1().Health = k.health;
     Canvas.Calls.clear();
-    F1().Draw();
+    View().Draw(F1());
     const auto fill = std::find_if(Canvas.Calls.begin(), Canvas.Calls.end(),
                                    [](const std::string& s) { return s.starts_with("Fill"); });
     if (k.right == 0) {
@@ -65,7 +65,7 @@ TEST_F(DrawTest, EditorFigureIsTwiceAsLargeAndHasNoBar) {
   TFighter edit(Game, 0, 300, 226, 1);
   edit.Scale = 2;
   Canvas.Calls.clear();
-  edit.Draw();
+  View().Draw(edit);
   ASSERT_EQ(Canvas.Calls.size(), 3u + 2 + 4 * 3);
   EXPECT_EQ(Canvas.Calls[0], "Pen 0 16 solid");
   EXPECT_EQ(Canvas.Calls[2], "Ellipse 286 60 310 84");  // radius 12 around (298, 72)
@@ -75,8 +75,8 @@ TEST_F(DrawTest, BoundsAndEraseCoverTheFigureAndTheBar) {
   // Standing fighter 1: knots span x 253..281 and y 166..243, plus the margin of 11.
   EXPECT_EQ(F1().Bounds(), (TRect{242, 155, 292, 254}));
   Canvas.Calls.clear();
-  F1().Erase();
-  F2().Erase();
+  View().Erase(F1());
+  View().Erase(F2());
   const Calls expected = {"Restore 242 155 292 254", "Restore 10 20 140 33",
                           "Restore 308 155 358 254", "Restore 460 20 590 33"};
   EXPECT_EQ(Canvas.Calls, expected);
@@ -99,14 +99,18 @@ TEST_F(DrawTest, BoundsExtremesStartFromTheArenaCorners) {
   }
 }
 
-TEST_F(DrawTest, EditorModeShiftsByTheScrollPositionsButScreenToKnotDoesNot) {
+TEST_F(DrawTest, AViewOffsetShiftsTheDrawingButNotTheFigure) {
   TFighter edit(Game, 0, 300, 226, 1);
   edit.Scale = 2;
-  Game.Mode = 1;
-  Game.HorPos = 10;
-  Game.VertPos = 200;
-  EXPECT_EQ(edit.ScreenX(5), 300 + 10 - 10);
-  EXPECT_EQ(edit.ScreenY(5), 226 - 10 + 50);
+  // The editor's view scrolled to 10 across and 200 down: world pixels shift by (-10, +50).
+  const FighterView view(Canvas, {-10, 50});
+  EXPECT_EQ(view.ViewPoint(edit, {5, 5}), (TPoint{300 + 10 - 10, 226 - 10 + 50}));
+  EXPECT_EQ(edit.ScreenX(5), 300 + 10);
+  EXPECT_EQ(edit.ScreenY(5), 226 - 10);
+  Canvas.Calls.clear();
+  view.Draw(edit);
+  ASSERT_GE(Canvas.Calls.size(), 3u);
+  EXPECT_EQ(Canvas.Calls[2], "Ellipse 276 110 300 134");  // the head at (298, 72) moved
   int32_t x = 297, y = 229;  // three pixels left of and below the base point
   edit.ScreenToKnot(x, y);
   EXPECT_EQ(x, -1);  // truncated toward zero, not floored
@@ -120,7 +124,8 @@ TEST_F(DrawTest, DrawAllPositionsDrawsEachInGreyThenTheCurrentInBlack) {
   f.SetPos(1);
   f.Color = 0x00FF00;
   Canvas.Calls.clear();
-  f.DrawAllPositions();
+  const TFighter before = f;
+  View().DrawAllPositions(f);
   Calls pens;
   for (const auto& s : Canvas.Calls) {
     if (s.starts_with("Pen")) pens.push_back(s);
@@ -128,8 +133,10 @@ TEST_F(DrawTest, DrawAllPositionsDrawsEachInGreyThenTheCurrentInBlack) {
   const std::string grey = std::to_string(kGrey);
   EXPECT_EQ(pens, (Calls{"Pen " + grey + " 8 solid", "Pen " + grey + " 8 solid",
                          "Pen " + grey + " 8 solid", "Pen 0 8 solid"}));
+  // Drawing leaves the fighter as it was, its colour included.
   EXPECT_EQ(f.PosIndex, 1);
-  EXPECT_EQ(f.Color, 0u);
+  EXPECT_EQ(f.CurPosition, before.CurPosition);
+  EXPECT_EQ(f.Color, 0x00FF00u);
 }
 
 TEST_F(DrawTest, KnotTrackFollowsTheStoredPositions) {
@@ -140,7 +147,7 @@ TEST_F(DrawTest, KnotTrackFollowsTheStoredPositions) {
   f.SetPhase("Track");
   f.CurPosition.Knots[kFoot1] = {99, 99};  // the working copy is not what is tracked
   Canvas.Calls.clear();
-  f.DrawKnotTrack(kFoot1);
+  View().DrawKnotTrack(f, kFoot1);
   const Calls expected = {"Pen " + std::to_string(kYellow) + " 1 solid",
                           "Brush " + std::to_string(kYellow) + " clear",
                           "MoveTo 335 243",
@@ -151,7 +158,7 @@ TEST_F(DrawTest, KnotTrackFollowsTheStoredPositions) {
                           "Ellipse 313 241 317 245"};
   EXPECT_EQ(Canvas.Calls, expected);
   Canvas.Calls.clear();
-  f.DrawKnotTrack(11);
+  View().DrawKnotTrack(f, 11);
   EXPECT_TRUE(Canvas.Calls.empty());
 }
 
