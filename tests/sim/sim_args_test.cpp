@@ -16,8 +16,8 @@ SimArgs Parse(std::vector<std::string_view> args) {
 
 TEST(SimArgs, DefaultsWithoutArguments) {
   const SimArgs a = Parse({});
-  EXPECT_EQ(a.P1, PlayerSpec{});
-  EXPECT_EQ(a.P2, PlayerSpec{});
+  EXPECT_EQ(a.P1, PlayerChoice{});
+  EXPECT_EQ(a.P2, PlayerChoice{});
   EXPECT_EQ(a.Fights, 1);
   EXPECT_EQ(a.MaxMs, 600000);
   EXPECT_EQ(a.StepMs, 1);
@@ -51,8 +51,8 @@ TEST(SimArgs, ReadsEveryOptionInBothForms) {
                            "--frames",
                            "out",
                            "--frame-every=40"});
-  EXPECT_EQ(a.P1, (PlayerSpec{true, 0}));
-  EXPECT_EQ(a.P2, (PlayerSpec{true, 3}));
+  EXPECT_EQ(a.P1, (PlayerChoice{true, 0}));
+  EXPECT_EQ(a.P2, (PlayerChoice{true, 3}));
   EXPECT_EQ(a.Fights, 12);
   EXPECT_EQ(a.MaxMs, 9000);
   EXPECT_EQ(a.StepMs, 4);
@@ -73,7 +73,7 @@ TEST(SimArgs, ReadsEveryOptionInBothForms) {
 
 TEST(SimArgs, LaterOptionWinsAndValuesMayLookLikeOptions) {
   const SimArgs a = Parse({"--p1", "cpu:2", "--p1", "human", "--script", "--weird-name"});
-  EXPECT_EQ(a.P1, PlayerSpec{});
+  EXPECT_EQ(a.P1, PlayerChoice{});
   EXPECT_EQ(a.ScriptFile, "--weird-name");
 }
 
