@@ -123,7 +123,8 @@ int32_t ParsePhaseInteger(const std::string& text, int line) {
       valid = value <= limit;
     }
   }
-  if (!valid) throw PhaseTextError(line, "'" + EscapedForMessage(text) + "' is not a valid integer value");
+  if (!valid)
+    throw PhaseTextError(line, "'" + EscapedForMessage(text) + "' is not a valid integer value");
   return static_cast<int32_t>(negative ? -value : value);
 }
 

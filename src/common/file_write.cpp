@@ -72,7 +72,8 @@ std::string RandomSuffix() {
     const unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
                                    (static_cast<unsigned long long>(::getpid()) << 20) ^
                                    (static_cast<unsigned long long>(++counter) << 36);
-    for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(mix >> (8 * i));
+    for (size_t i = 0; i < sizeof random; ++i)
+      random[i] = static_cast<unsigned char>(mix >> (8 * i));
   }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
@@ -83,11 +84,12 @@ std::string RandomSuffix() {
   return out;
 }
 
-// Creates a new temporary file beside `target`; -1 with errno set when none can be made.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
+// Creates a new temporary file at one of the names `nextName` gives; -1 with errno set when
+// none can be made.
+int CreateTemporary(const std::function<std::string()>& nextName, mode_t mode, std::string& temp) {
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    temp = target + "." + RandomSuffix() + ".tmp";
+    temp = nextName();
     // Exclusive and without following a link: a name planted by someone else is never used.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -99,6 +101,15 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
 }  // namespace
 
 std::string ReplaceFile(const std::string& path, std::string_view bytes) {
+  std::string target;
+  std::string error;
+  if (!ResolveTarget(path, target, error)) return error;
+  return ReplaceFileTrying(path, bytes,
+                           [&target] { return target + "." + RandomSuffix() + ".tmp"; });
+}
+
+std::string ReplaceFileTrying(const std::string& path, std::string_view bytes,
+                              const std::function<std::string()>& nextName) {
   std::string target;
   std::string error;
   if (!ResolveTarget(path, target, error)) return error;
@@ -119,7 +130,7 @@ std::string ReplaceFile(const std::string& path, std::string_view bytes) {
   // Beside the target, so that the rename cannot cross file systems. A new file gets 0644 less
   // the umask from the kernel; a replaced one its old bits below.
   std::string temp;
-  const int fd = CreateTemporary(target, exists ? S_IRUSR | S_IWUSR : 0644, temp);
+  const int fd = CreateTemporary(nextName, exists ? S_IRUSR | S_IWUSR : 0644, temp);
   if (fd < 0) return Failure(path, "cannot create a temporary file beside it", errno);
 
   // Every step is checked: a file cut short by a full disk must not pass for a whole one.
@@ -197,8 +208,7 @@ std::string ReadRegularFile(const std::string& path, std::size_t maxBytes, std::
     ::close(fd);
     text.clear();
     if (maxBytes % (1024 * 1024) == 0) {
-      return path + ": the file is larger than " + std::to_string(maxBytes / (1024 * 1024)) +
-             " MB";
+      return path + ": the file is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MB";
     }
     return path + ": the file is larger than " + std::to_string(maxBytes) + " bytes";
   };

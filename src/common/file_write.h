@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ namespace brawlix {
 // permission is refused and left as it is. On any failure the temporary is removed.
 // Returns the empty text on success, otherwise why it failed in words ("<path>: <reason>").
 std::string ReplaceFile(const std::string& path, std::string_view bytes);
+
+// ReplaceFile with the temporary names taken from `nextName` (a full path each call) instead of
+// random ones, so that tests can plant files and links at the names a save will try.
+std::string ReplaceFileTrying(const std::string& path, std::string_view bytes,
+                              const std::function<std::string()>& nextName);
 
 // Opens `path` for reading without blocking on it (a FIFO or device must not hang the program)
 // and checks that it is a regular file. Returns the descriptor, or -1 with the reason in `error`
