@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -222,7 +223,11 @@ OptionsLoad LoadOptionsFile(const std::string& path, OptionsData& data, std::str
   const OptionsLoad result = why.empty() ? OptionsLoad::Replaced : OptionsLoad::Refused;
   std::string told = "The options file was damaged (" + EscapedForMessage(error) + ").\n";
   if (result == OptionsLoad::Replaced) {
-    told += "It was kept as " + EscapedForMessage(kept) + ". The default options are in use.";
+    // The whole path: the player may not know which folder the game keeps its options in.
+    std::error_code ignored;
+    const std::string where = std::filesystem::absolute(kept, ignored).string();
+    told += "It was kept as " + EscapedForMessage(where.empty() ? kept : where) +
+            ". The default options are in use.";
   } else {
     told += "It could not be kept aside (" + EscapedForMessage(why) +
             "), so it is left as it is and will not be written over.\n"

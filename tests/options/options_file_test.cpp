@@ -238,7 +238,8 @@ TEST_F(OptionsFile, AFileOfAnotherKindIsDamagedAndKeptAsideWithoutWaiting) {
     EXPECT_EQ(data, DefaultOptions());
     EXPECT_FALSE(fs::exists(fs::symlink_status("options.dat")));
     EXPECT_TRUE(fs::exists(fs::symlink_status("options.dat.bad")));
-    EXPECT_NE(notice.find("It was kept as options.dat.bad. The default options are in use."),
+    EXPECT_NE(notice.find("It was kept as " + (fs::current_path() / "options.dat.bad").string() +
+                          ". The default options are in use."),
               std::string::npos)
         << notice;
     fs::remove_all("options.dat.bad");
@@ -261,7 +262,9 @@ TEST_F(OptionsFile, DamagedFilesAreKeptUnderNewNamesOrLeftAlone) {
   EXPECT_EQ(ReadBytes("options.dat.bad.1"), second);
   EXPECT_NE(notice.find("options.dat: the file holds 20 bytes, not 100"), std::string::npos)
       << notice;
-  EXPECT_NE(notice.find("kept as options.dat.bad.1"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("kept as " + (fs::current_path() / "options.dat.bad.1").string()),
+            std::string::npos)
+      << notice;
   EXPECT_EQ(TakeOptionsNotice(), notice);
   EXPECT_EQ(TakeOptionsNotice(), "") << "told once";
 
