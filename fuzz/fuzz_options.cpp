@@ -43,8 +43,8 @@ bool OtherKindsAreDamaged() {
   std::filesystem::create_directories(base / "folder");
   if (::mkfifo((base / "fifo").c_str(), 0600) != 0) std::abort();
   bool good = true;
-  for (const std::string path : {(base / "fifo").string(), (base / "folder").string(),
-                                 std::string("/dev/zero"), std::string("/dev/null")}) {
+  for (const std::string& path : {(base / "fifo").string(), (base / "folder").string(),
+                                  std::string("/dev/zero"), std::string("/dev/null")}) {
     OptionsData options = DefaultOptions();
     std::string error;
     OptionsFileState state = OptionsFileState::Good;
