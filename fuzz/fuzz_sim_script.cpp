@@ -11,8 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  // LF, CR LF and a lone CR each end a line.
   int64_t lines = 1;
-  for (const char c : text) lines += c == '\n';
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++lines;
+    }
+  }
   std::vector<brawlix::sim::ScriptCommand> commands;
   try {
     commands = brawlix::sim::ParseScript(text);

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   fonts-liberation2
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick
   dpkg-dev file
 )

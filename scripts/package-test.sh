@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with apt, starts the installed game the way the menu
 # entry does, as an ordinary user under Xvfb, and checks that its window appears and that
-# options.dat lands in the player's data folder. Needs root (it installs and removes the package).
+# options.dat lands in the player's data folder. Needs root. Whatever it installs and the user it
+# makes are removed again when it ends, however it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,8 +21,23 @@ deb=$(ls "$build"/brawlix_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends
 
+user=brawlix-player
+made_user=''
+was_installed=''
+dpkg-query -W -f='${Status}' brawlix 2>/dev/null | grep -q 'install ok installed' && was_installed=yes
+cleanup() {
+  # Only what this run added: a package or user that was there before stays.
+  if [ -z "$was_installed" ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq brawlix >/dev/null 2>&1 || true
+    DEBIAN_FRONTEND=noninteractive apt-get autoremove -y -qq >/dev/null 2>&1 || true
+  fi
+  if [ -n "$made_user" ]; then
+    userdel --remove "$user" >/dev/null 2>&1 || true
+  fi
+}
+trap cleanup EXIT
+
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
-trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq brawlix >/dev/null || true' EXIT
 
 fail() {
   echo "package test: $*"
@@ -37,8 +53,10 @@ done
 test -f /usr/share/icons/hicolor/scalable/apps/brawlix.svg || fail "no icon"
 test -f /usr/share/doc/brawlix/README.md || fail "no README in the documentation folder"
 
-user=brawlix-player
-id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/sh "$user"
+if ! id "$user" >/dev/null 2>&1; then
+  useradd --create-home --shell /bin/sh "$user"
+  made_user=yes
+fi
 home=$(getent passwd "$user" | cut -d: -f6)
 rm -rf "$home/.local/share/brawlix"
 command=$(sed -n 's/^Exec=//p' "$desktop")

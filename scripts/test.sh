@@ -18,5 +18,10 @@ ctest --preset debug -j "$jobs"
 # libFuzzer targets, each for a bounded time.
 ./scripts/fuzz.sh
 
-# The Debian package, installed and started as a player would (needs root; skipped otherwise).
-./scripts/package-test.sh
+# The Debian package, installed and started as a player would. It installs a package and makes a
+# user, so it runs only in CI (which sets CI=true) or when asked with BRAWLIX_PACKAGE_TEST=1.
+if [ -n "${CI:-}" ] || [ "${BRAWLIX_PACKAGE_TEST:-}" = 1 ]; then
+  ./scripts/package-test.sh
+else
+  echo "package test: skipped (set BRAWLIX_PACKAGE_TEST=1 to run it; it needs root)"
+fi

@@ -81,8 +81,8 @@ bool TPhaseLib::AddPhase(std::string_view name, int32_t count, int32_t time) {
   return true;
 }
 
-bool TPhaseLib::SaveToFile(const std::string& path) const {
-  return ReplaceFile(path, WritePhaseText(*this)).empty();
+std::string TPhaseLib::SaveToFile(const std::string& path) const {
+  return ReplaceFile(path, WritePhaseText(*this));
 }
 
 }  // namespace brawlix

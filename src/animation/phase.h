@@ -79,9 +79,10 @@ class TPhaseLib {
   // to 24 characters. Refuses (returns false, adds nothing) a count below 1.
   bool AddPhase(std::string_view name, int32_t count, int32_t time);
 
-  // Writes the library to `path` (phases.pos by default) through a temporary file and a
-  // rename; false when it could not be written, in which case no existing file is touched.
-  bool SaveToFile(const std::string& path = "phases.pos") const;
+  // Writes the library to `path` (phases.pos by default) through ReplaceFile. Returns the empty
+  // text on success, otherwise why it could not be written ("<path>: <reason>"), in which case
+  // no existing file is touched.
+  [[nodiscard]] std::string SaveToFile(const std::string& path = "phases.pos") const;
 
   int Count() const { return static_cast<int>(phases_.size()); }
   TPhase& operator[](int index) { return *phases_[static_cast<size_t>(index)]; }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "common/file_write.h"
 #include "common/split_token.h"
 
 namespace brawlix {
@@ -11,6 +12,23 @@ namespace {
 
 std::string LinePrefix(int line) {
   return line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+}
+
+// A knot coordinate as the text holds it, within kMaxKnotCoordinate either way: positions are
+// added to base points and scaled, which must not overflow.
+int32_t ParseKnotCoordinate(const std::string& text, int line) {
+  const int32_t value = ParsePhaseInteger(text, line);
+  if (value < -kMaxKnotCoordinate || value > kMaxKnotCoordinate) {
+    throw PhaseTextError(line, "knot coordinate " + std::to_string(value) + " is outside -" +
+                                   std::to_string(kMaxKnotCoordinate) + ".." +
+                                   std::to_string(kMaxKnotCoordinate));
+  }
+  return value;
+}
+
+// A phase name as a message quotes it.
+std::string Named(const std::string& name) {
+  return "'" + EscapedForMessage(name) + "'";
 }
 
 // Reads the positions of one section; `next` is the index of the first position line and
@@ -23,8 +41,8 @@ void ReadPositions(std::span<const std::string_view> lines, size_t& next, TPhase
     position.Time = ParsePhaseInteger(SplitToken(rest, ' '), lineNumber);
     for (TPoint& knot : position.Knots) {
       SplitToken(rest, '(');
-      knot.X = ParsePhaseInteger(SplitToken(rest, ','), lineNumber);
-      knot.Y = ParsePhaseInteger(SplitToken(rest, ')'), lineNumber);
+      knot.X = ParseKnotCoordinate(SplitToken(rest, ','), lineNumber);
+      knot.Y = ParseKnotCoordinate(SplitToken(rest, ')'), lineNumber);
     }
   }
 }
@@ -55,14 +73,14 @@ size_t ReadSection(std::span<const std::string_view> lines, size_t start, TPhase
   }
 
   if (phase.PositionCount < 0) {
-    throw PhaseTextError(numberLine, "phase '" + phase.Name +
-                                         "' has a negative number of positions (" +
+    throw PhaseTextError(numberLine, "phase " + Named(phase.Name) +
+                                         " has a negative number of positions (" +
                                          std::to_string(phase.PositionCount) + ")");
   }
   // Checked before anything is allocated, so an absurd count costs nothing.
   const size_t available = lines.size() - next;
   if (static_cast<size_t>(phase.PositionCount) > available) {
-    throw PhaseTextError(numberLine, "phase '" + phase.Name + "' says number=" +
+    throw PhaseTextError(numberLine, "phase " + Named(phase.Name) + " says number=" +
                                          std::to_string(phase.PositionCount) + " but only " +
                                          std::to_string(available) + " lines follow");
   }
@@ -105,7 +123,8 @@ int32_t ParsePhaseInteger(const std::string& text, int line) {
       valid = value <= limit;
     }
   }
-  if (!valid) throw PhaseTextError(line, "'" + text + "' is not a valid integer value");
+  if (!valid)
+    throw PhaseTextError(line, "'" + EscapedForMessage(text) + "' is not a valid integer value");
   return static_cast<int32_t>(negative ? -value : value);
 }
 
@@ -127,11 +146,11 @@ std::vector<std::unique_ptr<TPhase>> ReadPhaseText(std::span<const std::string_v
     size_t index = 0;
     while (index < phases.size() && phases[index]->Name != name) ++index;
     if (index == phases.size()) {
-      throw PhaseTextError(0, "the phase '" + std::string(name) + "' is missing");
+      throw PhaseTextError(0, "the phase " + Named(std::string(name)) + " is missing");
     }
     if (phases[index]->PositionCount < 1) {
       throw PhaseTextError(sectionLines[index],
-                           "the phase '" + std::string(name) + "' has no positions");
+                           "the phase " + Named(std::string(name)) + " has no positions");
     }
   }
   return phases;
@@ -140,11 +159,12 @@ std::vector<std::unique_ptr<TPhase>> ReadPhaseText(std::span<const std::string_v
 std::vector<std::string_view> SplitPhaseLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    const size_t end = text.find_first_of("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    // CR LF is one line end; a lone CR or LF is one too.
+    const size_t after = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+    text.remove_prefix(after);
   }
   return lines;
 }

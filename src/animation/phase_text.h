@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -34,6 +36,11 @@ inline constexpr std::string_view kColumnComment =
     ";             -- head --   ------ body ---------   ------- elbows ------   "
     "------- hands -------   -------- knees ------   -------- feet -------";
 
+// How far a knot may lie from the fighter's base point, either way, in each direction.
+inline constexpr int32_t kMaxKnotCoordinate = 100000;
+// The largest phase text the program reads (a saved built-in library is about 30 KB).
+inline constexpr std::size_t kMaxPhaseTextBytes = std::size_t{16} * 1024 * 1024;
+
 // A decimal integer as phase texts hold it: optional leading spaces, an optional sign, digits,
 // within 32 bits. Throws PhaseTextError ("'<text>' is not a valid integer value") otherwise.
 int32_t ParsePhaseInteger(const std::string& text, int line);
@@ -43,7 +50,7 @@ int32_t ParsePhaseInteger(const std::string& text, int line);
 std::vector<std::unique_ptr<TPhase>> ReadPhaseText(std::span<const std::string_view> lines,
                                                    std::span<const std::string_view> required = {});
 
-// Splits a text into lines at LF, dropping a CR before it; a final line end closes the last line.
+// Splits a text into lines at LF, CR LF or a lone CR; a final line end closes the last line.
 std::vector<std::string_view> SplitPhaseLines(std::string_view text);
 
 // The whole library in the phases.pos layout, CRLF line ends.

@@ -370,7 +370,7 @@ bool TEditor::AddNewPhase(std::string_view name, int32_t count, int32_t time) {
   return true;
 }
 
-bool TEditor::SavePhases(const std::string& path) const {
+std::string TEditor::SavePhases(const std::string& path) const {
   return game_.PhaseLib.SaveToFile(path);
 }
 

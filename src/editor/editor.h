@@ -111,7 +111,8 @@ class TEditor final : public EditorView {
   void SetTime(int32_t time);  // TimeCtrlChange
   // Adds the phase (values checked with NewPhaseProblem first) and shows it.
   bool AddNewPhase(std::string_view name, int32_t count, int32_t time);
-  bool SavePhases(const std::string& path = "phases.pos") const;
+  // The empty text when saved, otherwise why not.
+  [[nodiscard]] std::string SavePhases(const std::string& path = "phases.pos") const;
   void Play() { Playing = true; }
   void Stop() { Playing = false; }
 

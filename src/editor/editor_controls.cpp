@@ -180,7 +180,8 @@ void EditorControls::NewPhaseClick() {
 void EditorControls::SavePhasesClick() {
   // A save that did not happen must not look like one that did: the designer would lose the
   // work believing it kept.
-  if (!editor_.SavePhases(SavePath)) Message(kSaveFailedMessage);
+  const std::string why = editor_.SavePhases(SavePath);
+  if (!why.empty()) Message(std::string(kSaveFailedMessage) + "\n" + why);
 }
 
 void EditorControls::NotWorkingClick() {

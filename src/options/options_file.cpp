@@ -7,7 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "common/file_write.h"
@@ -129,48 +130,116 @@ bool ReadOptionsFile(const std::string& path, OptionsData& data, std::string& er
     error = std::move(message);
     return false;
   };
-  // Reading only: a read-only file is as good as any other.
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
-      return fail(OptionsFileState::Missing, SystemError(path, "cannot open", ENOENT));
-    }
-    return fail(OptionsFileState::Damaged, SystemError(path, "cannot open", err));
-  }
-  std::vector<uint8_t> bytes(kOptionsFileSize);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return fail(OptionsFileState::Damaged, path + ": cannot be read");
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  // Reading only (a read-only file is as good as any other), without waiting on a FIFO or a
+  // device: anything but a regular file counts as damaged.
+  bool missing = false;
   std::string why;
+  const int fd = OpenRegularFile(path, why, &missing);
+  if (fd < 0) return fail(missing ? OptionsFileState::Missing : OptionsFileState::Damaged, why);
+  std::vector<uint8_t> bytes(kOptionsFileSize);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return fail(OptionsFileState::Damaged, SystemError(path, "cannot read", err));
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
   if (!DecodeOptions(bytes, data, why)) return fail(OptionsFileState::Damaged, path + ": " + why);
   if (state != nullptr) *state = OptionsFileState::Good;
   return true;
 }
 
 bool WriteOptionsFile(const std::string& path, const OptionsData& data, std::string& error) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    // The rename below would replace it regardless; the user meant it to stay as it is.
-    error = path + ": the file is read-only";
+  // A damaged file still here could not be kept aside at the start: it is all that is left of
+  // the player's options, so it is never written over.
+  OptionsData ignored;
+  OptionsFileState state = OptionsFileState::Good;
+  if (!ReadOptionsFile(path, ignored, error, &state) && state == OptionsFileState::Damaged) {
+    error = path + ": the file is damaged and could not be kept aside; it is left as it is";
     return false;
   }
+  // ReplaceFile leaves a read-only file (or anything but a regular file) as it is.
   const auto bytes = EncodeOptions(data);
   error = ReplaceFile(path,
                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   return error.empty();
 }
 
-OptionsLoad LoadOptionsFile(const std::string& path, OptionsData& data) {
+namespace {
+
+// Moves the file at `path` to `kept` unless something is there already; errno on failure.
+bool MoveWithoutReplacing(const std::string& path, const std::string& kept) {
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that kind of rename: a second name for it, then the old one goes.
+  if (::link(path.c_str(), kept.c_str()) == 0) {
+    if (::unlink(path.c_str()) == 0) return true;
+    const int err = errno;
+    ::unlink(kept.c_str());
+    errno = err;
+    return false;
+  }
+  return false;
+}
+
+std::string PendingNotice;
+
+}  // namespace
+
+std::string KeepDamagedFileAside(const std::string& path, std::string& kept) {
+  constexpr int kNames = 1000;
+  for (int n = 0; n < kNames; ++n) {
+    kept = path;
+    kept += kDamagedSuffix;
+    if (n > 0) {
+      kept += '.';
+      kept += std::to_string(n);
+    }
+    if (MoveWithoutReplacing(path, kept)) return {};
+    if (errno != EEXIST) return std::strerror(errno);
+  }
+  kept.clear();
+  return "every name up to " + path + kDamagedSuffix + "." + std::to_string(kNames - 1) +
+         " is taken";
+}
+
+OptionsLoad LoadOptionsFile(const std::string& path, OptionsData& data, std::string* notice) {
   std::string error;
   OptionsFileState state = OptionsFileState::Good;
   if (ReadOptionsFile(path, data, error, &state)) return OptionsLoad::FromFile;
   data = DefaultOptions();
   if (state == OptionsFileState::Missing) return OptionsLoad::FirstStart;
-  const std::string kept = path + kDamagedSuffix;
-  if (std::rename(path.c_str(), kept.c_str()) != 0) return OptionsLoad::Refused;
-  return OptionsLoad::Replaced;
+  std::string kept;
+  const std::string why = KeepDamagedFileAside(path, kept);
+  const OptionsLoad result = why.empty() ? OptionsLoad::Replaced : OptionsLoad::Refused;
+  std::string told = "The options file was damaged (" + EscapedForMessage(error) + ").\n";
+  if (result == OptionsLoad::Replaced) {
+    // The whole path: the player may not know which folder the game keeps its options in.
+    std::error_code ignored;
+    const std::string where = std::filesystem::absolute(kept, ignored).string();
+    told += "It was kept as " + EscapedForMessage(where.empty() ? kept : where) +
+            ". The default options are in use.";
+  } else {
+    told += "It could not be kept aside (" + EscapedForMessage(why) +
+            "), so it is left as it is and will not be written over.\n"
+            "The default options are in use until the game is closed.";
+  }
+  if (notice != nullptr) *notice = told;
+  PendingNotice = std::move(told);
+  return result;
+}
+
+std::string TakeOptionsNotice() {
+  return std::exchange(PendingNotice, std::string());
 }
 
 void ApplyOptions(const OptionsData& data, TGame& game) {

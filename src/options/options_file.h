@@ -69,29 +69,43 @@ enum class OptionsFileState : uint8_t {
   Damaged,  // it exists but cannot be read or trusted
 };
 
-// Reads an options file, opened for reading only. On failure `data` is unchanged and `error`
+// Reads an options file, opened for reading only and without blocking; anything but a regular
+// file (a FIFO, a device, a folder) is Damaged. On failure `data` is unchanged and `error`
 // names the file and the problem.
 bool ReadOptionsFile(const std::string& path, OptionsData& data, std::string& error,
                      OptionsFileState* state = nullptr);
 
-// Writes the file through a temporary file beside it and a rename, so that a failed write
-// never leaves a damaged file. A file without write permission is left as it is: the write
-// fails. On failure `error` says why.
+// Writes the file through ReplaceFile, so that a failed write never leaves a damaged file. A
+// file without write permission is left as it is, and so is a damaged one (it could not be kept
+// aside at the start): the write fails. On failure `error` says why.
 bool WriteOptionsFile(const std::string& path, const OptionsData& data, std::string& error);
 
 // What LoadOptions found in the file.
 enum class OptionsLoad : uint8_t {
   FromFile,    // `data` holds the file's options
   FirstStart,  // no file: `data` holds the defaults
-  Replaced,    // the file could not be trusted and was moved to `path` + ".bad"; defaults
+  Replaced,    // the file could not be trusted and was kept aside (KeepDamagedFileAside);
+               // defaults
   Refused,     // the file could not be trusted nor moved aside: defaults, and the file must
-               // not be written over
+               // not be written over (WriteOptionsFile refuses to)
 };
 
-// The file part of LoadOptions. A file that cannot be trusted is kept as `path` + ".bad"
-// (replacing an older one) before the defaults are handed back, so nothing the user had is
-// lost when the defaults are saved over it.
-OptionsLoad LoadOptionsFile(const std::string& path, OptionsData& data);
+// Moves a damaged file at `path` to the first free name of `path`.bad, `path`.bad.1, ...,
+// never over an existing file. Returns the empty text with the name in `kept`, otherwise why
+// it could not be moved.
+std::string KeepDamagedFileAside(const std::string& path, std::string& kept);
+
+// The file part of LoadOptions. A file that cannot be trusted is kept aside before the
+// defaults are handed back, so nothing the user had is lost when the defaults are saved. For a
+// damaged file, `notice` (when given) receives what the player is to be told: that it was
+// damaged, where it was kept (or that it could not be), and that the defaults are in use; the
+// same text waits for TakeOptionsNotice.
+OptionsLoad LoadOptionsFile(const std::string& path, OptionsData& data,
+                            std::string* notice = nullptr);
+
+// The notice of the last damaged options file LoadOptionsFile met, for the main window to show
+// once at the start; empty when there is none. Taking it clears it.
+std::string TakeOptionsNotice();
 
 // Puts the options in force in a game: the KeyTable codes of entries 0..18 of both players and
 // each fighter's IsComputer and Skill. The Held bytes and entry 19 are left alone, and so are

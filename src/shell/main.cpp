@@ -2,6 +2,8 @@
 #include <time.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "options/options_file.h"
 #include "platform/sdl_audio.h"
 #include "shell/main_window.h"
 
@@ -59,5 +62,11 @@ int main(int argc, char** argv) {
     });
   }
   form1.show();
+  // A damaged options.dat met while the options were read: the player is told once.
+  if (const std::string notice = brawlix::TakeOptionsNotice(); !notice.empty()) {
+    QTimer::singleShot(0, &form1, [&form1, notice] {
+      QMessageBox::warning(&form1, QStringLiteral("Brawlix"), QString::fromStdString(notice));
+    });
+  }
   return QApplication::exec();
 }

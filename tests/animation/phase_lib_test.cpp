@@ -183,7 +183,7 @@ TEST(PhaseLib, SaveToFileWritesTheLibraryAndReplacesAnOldFile) {
   WriteFile(file, "an older library");
   TPhaseLib lib;
   ASSERT_TRUE(lib.AddPhase("Unknown", 10, 200));
-  ASSERT_TRUE(lib.SaveToFile(file.string()));
+  ASSERT_EQ(lib.SaveToFile(file.string()), "");
   EXPECT_EQ(ReadFile(file), WritePhaseText(lib));
   EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"phases.pos"});
 
@@ -198,29 +198,31 @@ TEST(PhaseLib, SaveToFileDefaultsToTheCurrentDirectory) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir.Path());
   const TPhaseLib lib;
-  const bool saved = lib.SaveToFile();
+  const std::string why = lib.SaveToFile();
   fs::current_path(previous);
-  ASSERT_TRUE(saved);
+  ASSERT_EQ(why, "");
   EXPECT_EQ(ReadFile(dir.Path() / "phases.pos"), WritePhaseText(lib));
 }
 
-TEST(PhaseLib, FailedSavesReportFalseAndLeaveFilesAlone) {
+TEST(PhaseLib, FailedSavesSayWhyAndLeaveFilesAlone) {
   const TPhaseLib lib;
   {
     // The folder is a regular file: nothing can be created there, not even by root.
     TempDir dir;
     const fs::path notAFolder = dir.Path() / "phases.pos";
     WriteFile(notAFolder, "kept");
-    EXPECT_FALSE(lib.SaveToFile((notAFolder / "phases.pos").string()));
+    EXPECT_NE(lib.SaveToFile((notAFolder / "phases.pos").string()).find("Not a directory"),
+              std::string::npos);
     EXPECT_EQ(ReadFile(notAFolder), "kept");
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"phases.pos"});
   }
   {
-    // The target is a folder: the text is written, but cannot take its place.
+    // The target is a folder: it is refused before anything is written.
     TempDir dir;
     fs::create_directory(dir.Path() / "phases.pos");
     WriteFile(dir.Path() / "phases.pos" / "inside", "x");
-    EXPECT_FALSE(lib.SaveToFile((dir.Path() / "phases.pos").string()));
+    EXPECT_NE(lib.SaveToFile((dir.Path() / "phases.pos").string()).find("not a regular file"),
+              std::string::npos);
     EXPECT_TRUE(fs::is_directory(dir.Path() / "phases.pos"));
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"phases.pos"});
   }
@@ -230,16 +232,16 @@ TEST(PhaseLib, FailedSavesReportFalseAndLeaveFilesAlone) {
     TempDir dir;
     const fs::path file = dir.Path() / "phases.pos";
     WriteFile(file, "the previous save");
-    bool saved = true;
+    std::string why;
     {
       const FileSizeLimit limit(4096);
-      saved = lib.SaveToFile(file.string());
+      why = lib.SaveToFile(file.string());
     }
-    EXPECT_FALSE(saved);
+    EXPECT_NE(why.find("phases.pos: cannot write: File too large"), std::string::npos) << why;
     EXPECT_EQ(ReadFile(file), "the previous save");
     EXPECT_EQ(FileNames(dir.Path()), std::vector<std::string>{"phases.pos"});
     // Once the space is back, the same save goes through.
-    EXPECT_TRUE(lib.SaveToFile(file.string()));
+    EXPECT_EQ(lib.SaveToFile(file.string()), "");
     EXPECT_EQ(ReadFile(file), WritePhaseText(lib));
   }
 }

@@ -9,6 +9,7 @@
 
 #include "animation/phase.h"
 #include "animation/phase_text.h"
+#include "common/file_write.h"
 
 namespace brawlix {
 namespace {
@@ -22,6 +23,13 @@ std::string PositionLine(const std::string& time = " 300") {
   return "time=" + time +
          " pos=(  -1,  77),(   1,  64),(   2,  33),(  -5,  42),(  12,  48),( -16,  45),(   5,  "
          "39),(  -7,  18),(   6,  17),( -13,   0),(  12,   0)";
+}
+
+std::string Replaced(std::string text, char from, char to) {
+  for (char& c : text) {
+    if (c == from) c = to;
+  }
+  return text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -57,17 +65,35 @@ TEST(PhaseInteger, AcceptsDecimalWithin32Bits) {
 }
 
 TEST(PhaseInteger, RefusesEverythingElseNamingTheText) {
-  const std::string cases[] = {
-      "",     " ",   "-",   "+",   "12 ",        "1-2",         "- 5",
-      "0x10", "$10", "1.5", "\t5", "2147483648", "-2147483649", "99999999999999999999",
-      "--1",  "x3"};
+  const std::string cases[] = {"",
+                               " ",
+                               "-",
+                               "+",
+                               "12 ",
+                               "1-2",
+                               "- 5",
+                               "0x10",
+                               "$10",
+                               "1.5",
+                               "\t5",
+                               "2147483648",
+                               "-2147483649",
+                               "99999999999999999999",
+                               "--1",
+                               "x3",
+                               std::string("3\0"
+                                           "4",
+                                           3),
+                               "5\n"};
   for (const std::string& text : cases) {
     try {
       ParsePhaseInteger(text, 12);
       ADD_FAILURE() << "accepted '" << text << "'";
     } catch (const PhaseTextError& e) {
       EXPECT_EQ(e.Line(), 12);
-      EXPECT_EQ(std::string(e.what()), "line 12: '" + text + "' is not a valid integer value");
+      // Control bytes escaped: a NUL must not cut the message short.
+      EXPECT_EQ(std::string(e.what()),
+                "line 12: '" + EscapedForMessage(text) + "' is not a valid integer value");
     }
   }
 }
@@ -118,24 +144,29 @@ TEST(PhaseWriter, WritesLongNumbersInFull) {
   TPhaseLib lib;
   lib.Clear();
   ASSERT_TRUE(lib.AddPhase("Long", 2, -1000));
-  lib[0].Positions[1].Knots[kHand1] = {12345, INT_MIN};
+  lib[0].Positions[1].Knots[kHand1] = {12345, -100000};
   const std::vector<std::string> lines = Lines(WritePhaseText(lib));
   ASSERT_EQ(lines.size(), 7u);
   const std::string& first = lines[4];
   EXPECT_TRUE(first.starts_with("time=-1000 pos=(  -1,  77),")) << first;
   EXPECT_EQ(first.size(), 147u);  // one more than a line whose numbers all fit in 4
   const std::string& second = lines[5];
-  EXPECT_NE(second.find("),(12345,-2147483648),("), std::string::npos) << second;
+  EXPECT_NE(second.find("),(12345,-100000),("), std::string::npos) << second;
 
   TPhaseLib back;
   back.LoadFromText(WritePhaseText(lib));
   ExpectSameLibrary(back, lib);
+
+  // The writer writes any number in full; the reader refuses a knot beyond the range.
+  lib[0].Positions[1].Knots[kHand1] = {12345, INT_MIN};
+  EXPECT_NE(WritePhaseText(lib).find("),(12345,-2147483648),("), std::string::npos);
+  EXPECT_THROW(back.LoadFromText(WritePhaseText(lib)), PhaseTextError);
 }
 
 TEST(PhaseReaderWriter, WriterThenReaderGivesBackTheLibrary) {
   TPhaseLib lib;
   ASSERT_TRUE(lib.AddPhase("Extremes", 2, INT_MAX));
-  lib[29].Positions[0].Knots[kHead] = {INT_MIN, INT_MAX};
+  lib[29].Positions[0].Knots[kHead] = {-kMaxKnotCoordinate, kMaxKnotCoordinate};
   lib[29].Positions[1].Time = -5;
   lib[29].Positions[1].Knots[kFoot2] = {-99999, 0};
   ASSERT_TRUE(lib.AddPhase("ExactlyTwentyFourChars!!", 1, 0));
@@ -167,6 +198,9 @@ TEST(PhaseReader, LineEndsAndSectionMarkers) {
   const Case cases[] = {
       {"[phase]\n" + section + "\n", {"A"}},
       {"[phase]\r\n" + section + "\r\n \r\n", {"A"}},
+      // A lone CR ends a line too, alone or mixed with the others.
+      {"[phase]\r" + Replaced(section, '\n', '\r') + "\r \r", {"A"}},
+      {"[phase]\r\n" + Replaced(section, '\n', '\r') + "\n\r\n", {"A"}},
       {"[phase]\n" + section, {"A"}},  // no line end after the last line
       {"[Phase]\n" + section + "\n", {}},
       {"[phase] \n" + section + "\n", {}},
@@ -242,6 +276,23 @@ TEST(PhaseReader, MalformedTextIsRefusedNamingTheLine) {
        "line 1: the header of the phase section at line 1 has no column comment"},
       {"header into the next section", "[phase]\nname=A\nnumber=0\n[phase]\nname=B\n;\n", 4,
        "line 4: the header of the phase section at line 1 has no column comment"},
+      {"lone CR line ends count lines", "[phase]\rname=A\rnumber=1x\r;\r", 3,
+       "line 3: '1x' is not a valid integer value"},
+      {"NUL in a number",
+       head +
+           PositionLine(std::string(" 3\0"
+                                    "00",
+                                    5)) +
+           "\n",
+       5, "line 5: '3\\x0000' is not a valid integer value"},
+      {"knot x beyond the range", head + "time= 1 pos=(2147483647,0)\n", 5,
+       "line 5: knot coordinate 2147483647 is outside -100000..100000"},
+      {"knot y beyond the range", head + "time= 1 pos=(0,  -100001)\n", 5,
+       "line 5: knot coordinate -100001 is outside -100000..100000"},
+      {"last knot beyond the range",
+       head + "time= 1 pos=(0,0),(0,0),(0,0),(0,0),(0,0),(0,0),"
+              "(0,0),(0,0),(0,0),(0,0),(100001,0)\n",
+       5, "line 5: knot coordinate 100001 is outside -100000..100000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -420,7 +420,7 @@ TEST_F(EditorTest, SaveWritesTheEditedLibraryAndReportsAFailure) {
   ASSERT_TRUE(editor.AddNewPhase("T1", 3, 150));
 
   const std::string path = (dir / "phases.pos").string();
-  ASSERT_TRUE(editor.SavePhases(path));
+  ASSERT_EQ(editor.SavePhases(path), "");
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -435,7 +435,9 @@ TEST_F(EditorTest, SaveWritesTheEditedLibraryAndReportsAFailure) {
 
   // A folder where the file should be: nothing can be written.
   std::filesystem::create_directories(dir / "blocked" / "phases.pos");
-  EXPECT_FALSE(editor.SavePhases((dir / "blocked" / "phases.pos").string()));
+  EXPECT_NE(editor.SavePhases((dir / "blocked" / "phases.pos").string())
+                .find("phases.pos: not a regular file"),
+            std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

@@ -488,11 +488,12 @@ TEST_F(EditorWindowTest, MessagesOfTheUnfinishedCommandsAndOfAFailedSave) {
   ASSERT_TRUE(dir.isValid());
   const QString old = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir.path()));
-  // A folder where phases.pos should go: the save cannot happen and says so.
+  // A folder where phases.pos should go: the save cannot happen and says so, and why.
   ASSERT_TRUE(QDir(dir.path()).mkdir("phases.pos"));
   auto texts = WithModals([&] { QTest::mouseClick(bar->SavePhases, Qt::LeftButton); });
   EXPECT_EQ(texts, std::vector<QString>{
-                       QString::fromUtf8(kSaveFailedMessage.data(), kSaveFailedMessage.size())});
+                       QString::fromUtf8(kSaveFailedMessage.data(), kSaveFailedMessage.size()) +
+                       "\nphases.pos: not a regular file; it is left as it is"});
   ASSERT_TRUE(QDir(dir.path()).rmdir("phases.pos"));
   // A good save is silent and writes the file.
   texts = WithModals([&] { QTest::mouseClick(bar->SavePhases, Qt::LeftButton); });

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/temp_dir.h"
 
@@ -190,29 +191,97 @@ TEST_F(OptionsFile, ReadOnlyFileIsReadAndNeverWrittenOver) {
   EXPECT_FALSE(fs::exists("options.dat.tmp"));
 }
 
-TEST_F(OptionsFile, FailedWriteLeavesTheOldFileWhole) {
+TEST_F(OptionsFile, FailedWriteSaysWhyAndLeavesTheOldFileWhole) {
   std::string error;
   ASSERT_TRUE(WriteOptionsFile("options.dat", Unusual(), error)) << error;
-  const auto before = ReadBytes("options.dat");
-  // A folder where the temporary file must go: the write cannot even start.
-  fs::create_directory("options.dat.tmp");
-  EXPECT_FALSE(WriteOptionsFile("options.dat", DefaultOptions(), error));
-  EXPECT_NE(error.find("options.dat.tmp"), std::string::npos) << error;
-  EXPECT_EQ(ReadBytes("options.dat"), before);
-
   // A folder that does not exist.
   EXPECT_FALSE(WriteOptionsFile("no/such/folder/options.dat", DefaultOptions(), error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  // A symlinked options.dat is saved through: the file it points to gets the options.
+  fs::create_directory("dotfiles");
+  fs::rename("options.dat", "dotfiles/options.dat");
+  fs::create_symlink("dotfiles/options.dat", "options.dat");
+  ASSERT_TRUE(WriteOptionsFile("options.dat", DefaultOptions(), error)) << error;
+  EXPECT_TRUE(fs::is_symlink("options.dat"));
+  OptionsData read;
+  EXPECT_EQ(LoadOptionsFile("options.dat", read), OptionsLoad::FromFile);
+  EXPECT_EQ(read, DefaultOptions());
 }
 
-TEST_F(OptionsFile, FullDiskLeavesTheOldFileWhole) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// An options.dat that is a FIFO (nobody writes it: reading would wait forever), a device or a
+// folder is damaged: it is kept aside at once and the defaults are used.
+TEST_F(OptionsFile, AFileOfAnotherKindIsDamagedAndKeptAsideWithoutWaiting) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"fifo", [] { ASSERT_EQ(::mkfifo("options.dat", 0644), 0); }},
+      {"folder", [] { fs::create_directory("options.dat"); }},
+      {"device", [] { fs::create_symlink("/dev/zero", "options.dat"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    OptionsData data = Unusual();
+    std::string error;
+    OptionsFileState state = OptionsFileState::Good;
+    EXPECT_FALSE(ReadOptionsFile("options.dat", data, error, &state));
+    EXPECT_EQ(state, OptionsFileState::Damaged);
+    EXPECT_NE(error.find("options.dat: not a regular file"), std::string::npos) << error;
+    // Never written over while it is there.
+    EXPECT_FALSE(WriteOptionsFile("options.dat", DefaultOptions(), error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+
+    std::string notice;
+    EXPECT_EQ(LoadOptionsFile("options.dat", data, &notice), OptionsLoad::Replaced);
+    EXPECT_EQ(data, DefaultOptions());
+    EXPECT_FALSE(fs::exists(fs::symlink_status("options.dat")));
+    EXPECT_TRUE(fs::exists(fs::symlink_status("options.dat.bad")));
+    EXPECT_NE(notice.find("It was kept as " + (fs::current_path() / "options.dat.bad").string() +
+                          ". The default options are in use."),
+              std::string::npos)
+        << notice;
+    fs::remove_all("options.dat.bad");
+  }
+}
+
+// Earlier damaged files are never overwritten: the next free name keeps the new one; when no
+// name is free, the damaged file stays where it is and is never written over.
+TEST_F(OptionsFile, DamagedFilesAreKeptUnderNewNamesOrLeftAlone) {
+  const std::vector<uint8_t> first(10, 1);
+  const std::vector<uint8_t> second(20, 2);
+  const std::vector<uint8_t> third(30, 3);
+  WriteBytes("options.dat.bad", first);
+  fs::permissions("options.dat.bad", fs::perms::owner_read);  // even a read-only one
+  WriteBytes("options.dat", second);
+  OptionsData data;
+  std::string notice;
+  EXPECT_EQ(LoadOptionsFile("options.dat", data, &notice), OptionsLoad::Replaced);
+  EXPECT_EQ(ReadBytes("options.dat.bad"), first);
+  EXPECT_EQ(ReadBytes("options.dat.bad.1"), second);
+  EXPECT_NE(notice.find("options.dat: the file holds 20 bytes, not 100"), std::string::npos)
+      << notice;
+  EXPECT_NE(notice.find("kept as " + (fs::current_path() / "options.dat.bad.1").string()),
+            std::string::npos)
+      << notice;
+  EXPECT_EQ(TakeOptionsNotice(), notice);
+  EXPECT_EQ(TakeOptionsNotice(), "") << "told once";
+
+  WriteBytes("options.dat", third);
+  for (int n = 2; n < 1000; ++n) WriteBytes("options.dat.bad." + std::to_string(n), {});
+  EXPECT_EQ(LoadOptionsFile("options.dat", data, &notice), OptionsLoad::Refused);
+  EXPECT_EQ(data, DefaultOptions());
+  EXPECT_NE(notice.find("could not be kept aside"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("The default options are in use"), std::string::npos) << notice;
   std::string error;
-  ASSERT_TRUE(WriteOptionsFile("options.dat", Unusual(), error)) << error;
-  const auto before = ReadBytes("options.dat");
-  // Every write to the temporary file fails as on a full disk.
-  fs::create_symlink("/dev/full", "options.dat.tmp");
-  EXPECT_FALSE(WriteOptionsFile("options.dat", DefaultOptions(), error));
-  EXPECT_EQ(ReadBytes("options.dat"), before);
+  EXPECT_FALSE(WriteOptionsFile("options.dat", Unusual(), error));
+  EXPECT_NE(error.find("options.dat: the file is damaged and could not be kept aside"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(ReadBytes("options.dat"), third);
+  EXPECT_EQ(ReadBytes("options.dat.bad"), first);
+  EXPECT_EQ(ReadBytes("options.dat.bad.1"), second);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ SimArgs Parse(std::vector<std::string_view> args) {
 
 TEST(SimArgs, DefaultsWithoutArguments) {
   const SimArgs a = Parse({});
-  EXPECT_EQ(a.P1, PlayerSpec{});
-  EXPECT_EQ(a.P2, PlayerSpec{});
+  EXPECT_EQ(a.P1, PlayerChoice{});
+  EXPECT_EQ(a.P2, PlayerChoice{});
   EXPECT_EQ(a.Fights, 1);
   EXPECT_EQ(a.MaxMs, 600000);
   EXPECT_EQ(a.StepMs, 1);
@@ -51,8 +51,8 @@ TEST(SimArgs, ReadsEveryOptionInBothForms) {
                            "--frames",
                            "out",
                            "--frame-every=40"});
-  EXPECT_EQ(a.P1, (PlayerSpec{true, 0}));
-  EXPECT_EQ(a.P2, (PlayerSpec{true, 3}));
+  EXPECT_EQ(a.P1, (PlayerChoice{true, 0}));
+  EXPECT_EQ(a.P2, (PlayerChoice{true, 3}));
   EXPECT_EQ(a.Fights, 12);
   EXPECT_EQ(a.MaxMs, 9000);
   EXPECT_EQ(a.StepMs, 4);
@@ -73,7 +73,7 @@ TEST(SimArgs, ReadsEveryOptionInBothForms) {
 
 TEST(SimArgs, LaterOptionWinsAndValuesMayLookLikeOptions) {
   const SimArgs a = Parse({"--p1", "cpu:2", "--p1", "human", "--script", "--weird-name"});
-  EXPECT_EQ(a.P1, PlayerSpec{});
+  EXPECT_EQ(a.P1, PlayerChoice{});
   EXPECT_EQ(a.ScriptFile, "--weird-name");
 }
 
@@ -90,15 +90,21 @@ TEST(SimArgs, RefusesBadArgumentsNamingTheProblem) {
       {{"file.txt"}, "unexpected argument \"file.txt\""},
       {{"--"}, "unexpected argument \"--\""},
       {{"--fights", "0"}, "--fights: must be at least 1"},
-      {{"--fights=-3"}, "--fights: must be at least 1"},
+      {{"--fights=-3"}, "--fights: not a whole number: \"-3\""},
+      {{"--fights", "-0"}, "--fights: not a whole number"},
+      {{"--fights", "+5"}, "--fights: not a whole number"},
+      {{"--fights", " 5"}, "--fights: not a whole number"},
+      {{"--until-ms", "-0"}, "--until-ms: not a whole number"},
       {{"--fights", "2x"}, "--fights: not a whole number"},
       {{"--fights", ""}, "--fights: not a whole number"},
-      {{"--fights", "99999999999999999999"}, "--fights: not a whole number"},
+      {{"--fights", "99999999999999999999"}, "--fights: out of range: \"99999999999999999999\""},
+      {{"--max-ms", "9223372036854775808"}, "--max-ms: out of range"},
       {{"--step-ms", "0"}, "--step-ms: must be at least 1"},
       {{"--max-ms", "0"}, "--max-ms: must be at least 1"},
-      {{"--until-ms", "-1"}, "--until-ms: must be at least 0"},
+      {{"--until-ms", "-1"}, "--until-ms: not a whole number"},
       {{"--frame-every", "0", "--frames", "d"}, "--frame-every: must be at least 1"},
-      {{"--tick", "4294967296"}, "--tick: expected 0..4294967295"},
+      {{"--tick", "4294967296"}, "--tick: out of range, expected 0..4294967295"},
+      {{"--help=yes"}, "--help: takes no value"},
       {{"--tick", "-1"}, "--tick: expected 0..4294967295"},
       {{"--tick", "+5"}, "--tick: expected 0..4294967295"},
       {{"--clock", "1:02:03.004"}, "--clock: expected HH:MM:SS.mmm"},

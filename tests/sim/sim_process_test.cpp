@@ -70,6 +70,8 @@ TEST_F(SimProcess, BadArgumentsExitWithStatusTwoAndOneLine) {
       {"--options /no/such/options.dat", "/no/such/options.dat"},
       // A line break in a file name does not break the one line.
       {"--script '/no/such\nscript.txt'", "/no/such?script.txt"},
+      {"--fights -0", "--fights: not a whole number"},
+      {"--fights 99999999999999999999", "--fights: out of range"},
   };
   for (const auto& [args, mentions] : cases) {
     SCOPED_TRACE(args);
@@ -79,6 +81,17 @@ TEST_F(SimProcess, BadArgumentsExitWithStatusTwoAndOneLine) {
     ASSERT_TRUE(r.err.starts_with("brawlix-sim: ")) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
     EXPECT_NE(r.err.find(mentions), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(SimProcess, HelpPrintsTheUsageOnStandardOutput) {
+  for (const char* args : {"--help", "--p1 cpu:0 --help"}) {
+    SCOPED_TRACE(args);
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out.starts_with("usage: brawlix-sim [--p1 WHO]")) << r.out;
+    EXPECT_NE(r.out.find("[--frames DIR --frame-every MS]"), std::string::npos) << r.out;
   }
 }
 

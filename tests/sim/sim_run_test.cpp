@@ -2,9 +2,13 @@
 // fight lines, time and its wrap-around, phase libraries, options files and refusals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <limits>
 #include <memory>
 
+#include "animation/phase_text.h"
 #include "fighter/fighter.h"
 #include "options/options_file.h"
 #include "sim_test_support.h"
@@ -443,6 +447,25 @@ TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
   const std::string shortOptions = WriteFile("short.dat", std::string(50, '\0'));
   const std::string missing = PathOf("missing.txt");
   const std::string empty = WriteFile("empty.pos", "");
+  std::string nulNumber = good;
+  nulNumber.replace(nulNumber.find("number=3"), 8,
+                    std::string("number=3\0"
+                                "0",
+                                10));
+  const std::string nulNumberPath = WriteFile("nul.pos", nulNumber);
+  // Nobody writes to it: reading it would wait for ever.
+  const std::string fifo = PathOf("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // Sparse files just above the limits cost no disk and must not be read into memory.
+  const std::string hugePhases = WriteFile("huge.pos", "");
+  std::filesystem::resize_file(hugePhases, kMaxPhaseTextBytes + 1);
+  const std::string hugeScript = WriteFile("huge.txt", "");
+  std::filesystem::resize_file(hugeScript, kMaxScriptBytes + 1);
+  // Runs that would take practically for ever.
+  const std::string endless = WriteFile("endless.txt", "9223372036854775807 newfight\n");
+  const std::string oneTooMany = WriteFile("over.txt", "0 newfight\n9999998000 newfight\n");
+  const std::string readOnly = WriteFile("read-only.pos", "kept");
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
 
   struct Case {
     std::vector<std::string> args;
@@ -457,11 +480,22 @@ TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
       {{"--phases", empty}, {empty, "BasicPos"}},
       {{"--phases", empty, "--save-phases", PathOf("out.pos")}, {empty, "BasicPos"}},
       // A folder opens like a file but cannot be read: refused, not taken for an empty text.
-      {{"--script", dir_.string()}, {dir_.string() + ": cannot read"}},
-      {{"--phases", dir_.string()}, {dir_.string() + ": cannot read"}},
+      {{"--script", dir_.string()}, {dir_.string() + ": not a regular file"}},
+      {{"--phases", dir_.string()}, {dir_.string() + ": not a regular file"}},
+      {{"--phases", "/dev/zero"}, {"/dev/zero: not a regular file"}},
+      {{"--script", fifo}, {fifo + ": not a regular file"}},
+      {{"--options", fifo}, {fifo + ": not a regular file"}},
+      {{"--phases", hugePhases}, {hugePhases + ": the file is larger than 16 MB"}},
+      {{"--script", hugeScript}, {hugeScript + ": the file is larger than 256 MB"}},
+      {{"--script", endless}, {endless + ": the run would take", "more than 10000000000"}},
+      {{"--script", oneTooMany}, {"10000000001 passes, more than 10000000000"}},
+      {{"--phases", nulNumberPath}, {nulNumberPath + ": line 3: '3\\x000' is not a valid"}},
       {{"--options", missing}, {missing}},
       {{"--options", shortOptions}, {shortOptions}},
-      {{"--save-phases", PathOf("no/such/folder/p.pos")}, {"p.pos", "cannot write"}},
+      {{"--save-phases", PathOf("no/such/folder/p.pos")},
+       {"cannot save the phase library: ", "p.pos", "No such file or directory"}},
+      {{"--save-phases", readOnly}, {readOnly + ": the file is read-only"}},
+      {{"--save-phases", fifo}, {fifo + ": not a regular file"}},
       {{"--frames", PathOf("f"), "--frame-every", "10"}, {"--frames"}},
   };
   for (const auto& c : cases) {
@@ -471,9 +505,39 @@ TEST_F(SimRun, BadInputFilesAreRefusedNamingFileAndLine) {
     EXPECT_EQ(error.find('\n'), std::string::npos);
     for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error;
   }
-  // A refused options file is left exactly as it was.
+  // A refused options file is left exactly as it was, and so is a refused save's target.
   EXPECT_EQ(ReadFile(shortOptions), std::string(50, '\0'));
   EXPECT_FALSE(std::filesystem::exists(shortOptions + ".bad"));
+  EXPECT_EQ(ReadFile(readOnly), "kept");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST_F(SimRun, ScriptedRunsOfUpToTenBillionPassesAreAllowed) {
+  SimArgs args;
+  const auto at = [](int64_t ms) { return std::vector<ScriptCommand>{{ms}}; };
+  EXPECT_EQ(ScriptedPasses({}, args), 2001);
+  EXPECT_EQ(ScriptedPasses(at(9999997999), args), kMaxScriptedPasses);
+  EXPECT_EQ(ScriptedPasses(at(9999998000), args), kMaxScriptedPasses + 1);
+  args.StepMs = 2;
+  EXPECT_EQ(ScriptedPasses(at(9999998000), args), 5000000001);
+  args.UntilMs = 9;
+  EXPECT_EQ(ScriptedPasses(at(9999998000), args), 5);
+  args.StepMs = 1;
+  args.UntilMs = std::numeric_limits<int64_t>::max();
+  EXPECT_EQ(ScriptedPasses({}, args), std::numeric_limits<int64_t>::max());
+}
+
+// A save of the library goes through a temporary nobody could plant beforehand: a link at the
+// old fixed name to a victim file leaves the victim alone and the library a regular file.
+TEST_F(SimRun, SavePhasesIsNotTurnedByAPlantedLink) {
+  const std::string victim = WriteFile("victim", "precious");
+  const std::string lib = PathOf("lib.pos");
+  std::filesystem::create_symlink(victim, lib + ".tmp");
+  EXPECT_TRUE(Run({"--save-phases", lib}).empty());
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(lib)));
+  EXPECT_EQ(ReadFile(lib), WritePhaseText(TPhaseLib()));
+  EXPECT_TRUE(std::filesystem::is_symlink(lib + ".tmp"));
 }
 
 }  // namespace

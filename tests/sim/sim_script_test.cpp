@@ -59,8 +59,19 @@ TEST(SimScript, RefusesBadLinesWithTheirNumber) {
       {"1.5 newfight\n", 1, "expected a time in ms"},
       {"newfight\n", 1, "expected a time in ms, got \"newfight\""},
       {"100 newfight\n\n50 down 1\n", 3, "time 50 is before the previous 100"},
-      {"99999999999999999999 newfight\n", 1, "expected a time in ms"},
-      {std::string("0 down 6\0005\n", 11), 1, "expected a key code 0..255, got \"6?5\""},
+      {"99999999999999999999 newfight\n", 1, "got \"99999999999999999999\" (out of range)"},
+      {"9223372036854775808 newfight\n", 1, "(out of range)"},
+      {std::string("0 down 6\0005\n", 11), 1, "expected a key code 0..255, got \"6\\x005\""},
+      // Digits only: no sign, not even on zero.
+      {"-0 newfight\n", 1, "expected a time in ms, got \"-0\" (not a whole number)"},
+      {"+5 newfight\n", 1, "expected a time in ms, got \"+5\""},
+      {"5 down +65\n", 1, "expected a key code 0..255, got \"+65\""},
+      {"5 down -0\n", 1, "expected a key code 0..255, got \"-0\""},
+      // Only spaces and tabs separate words.
+      {"5\vnewfight\n", 1, "expected a time in ms"},
+      {"5 newfight\f\n", 1, "unknown command \"newfight\\x0C\""},
+      // A lone CR ends a line, so the second command is on line 2.
+      {"100 newfight\r50 newfight\r", 2, "time 50 is before the previous 100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -72,6 +83,19 @@ TEST(SimScript, RefusesBadLinesWithTheirNumber) {
       EXPECT_NE(e.Problem.find(c.mentions), std::string::npos) << e.Problem;
       EXPECT_EQ(std::string(e.what()), "line " + std::to_string(c.line) + ": " + e.Problem);
     }
+  }
+}
+
+TEST(SimScript, LoneCarriageReturnsEndLinesAsLineFeedsDo) {
+  const std::vector<ScriptCommand> expected = {
+      {100, CommandKind::NewFight, 0, 1},
+      {200, CommandKind::NewFight, 0, 2},
+      {300, CommandKind::KeyDown, 65, 4},
+  };
+  for (const std::string text : {"100 newfight\n200 newfight\n\n300 down 65\n",
+                                 "100 newfight\r200 newfight\r\r300 down 65\r",
+                                 "100 newfight\r\n200 newfight\r\r\n300 down 65"}) {
+    EXPECT_EQ(ParseScript(text), expected) << text;
   }
 }
 

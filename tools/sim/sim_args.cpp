@@ -1,8 +1,9 @@
 #include "sim_args.h"
 
-#include <algorithm>
 #include <charconv>
 #include <limits>
+
+#include "common/file_write.h"
 
 namespace brawlix::sim {
 
@@ -23,7 +24,7 @@ bool IsDigits(std::string_view text) {
 // A whole number of at least `min`.
 int64_t NumberAtLeast(std::string_view option, std::string_view value, int64_t min) {
   const auto n = ParseInteger(value);
-  if (!n) Fail(option, "not a whole number: " + Quoted(value));
+  if (!n) Fail(option, NumberProblem(value) + ": " + Quoted(value));
   if (*n < min) Fail(option, "must be at least " + std::to_string(min) + ", got " + Quoted(value));
   return *n;
 }
@@ -32,31 +33,29 @@ int64_t NumberAtLeast(std::string_view option, std::string_view value, int64_t m
 
 std::string Quoted(std::string_view text) {
   constexpr size_t kShown = 40;
-  std::string out;
-  out.reserve(std::min(text.size(), kShown) + 5);
-  out += '"';
-  for (const char c : text.substr(0, kShown)) {
-    const auto u = static_cast<unsigned char>(c);
-    out += (u < 0x20 || u == 0x7F) ? '?' : c;
-  }
+  std::string out(1, '"');
+  out += EscapedForMessage(text.substr(0, kShown));
   if (text.size() > kShown) out += "...";
   out += '"';
   return out;
 }
 
 std::optional<int64_t> ParseInteger(std::string_view text) {
-  const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
-  if (!IsDigits(digits)) return std::nullopt;
+  if (!IsDigits(text)) return std::nullopt;
   int64_t value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
-std::optional<PlayerSpec> ParsePlayerSpec(std::string_view text) {
-  if (text == "human") return PlayerSpec{};
+std::string NumberProblem(std::string_view text) {
+  return IsDigits(text) ? "out of range" : "not a whole number";
+}
+
+std::optional<PlayerChoice> ParsePlayerChoice(std::string_view text) {
+  if (text == "human") return PlayerChoice{};
   if (text.size() == 5 && text.starts_with("cpu:") && text[4] >= '0' && text[4] <= '3') {
-    return PlayerSpec{true, text[4] - '0'};
+    return PlayerChoice{true, text[4] - '0'};
   }
   return std::nullopt;
 }
@@ -90,9 +89,9 @@ SimArgs ParseArgs(std::span<const std::string_view> args) {
       inlineValue = arg.substr(eq + 1);
     }
 
-    if (name == "--trace") {
+    if (name == "--trace" || name == "--help") {
       if (inlineValue) Fail(name, "takes no value");
-      out.Trace = true;
+      (name == "--trace" ? out.Trace : out.Help) = true;
       continue;
     }
 
@@ -113,9 +112,9 @@ SimArgs ParseArgs(std::span<const std::string_view> args) {
     }
 
     if (name == "--p1" || name == "--p2") {
-      const auto spec = ParsePlayerSpec(value);
-      if (!spec) Fail(name, "expected human or cpu:0..cpu:3, got " + Quoted(value));
-      (name == "--p1" ? out.P1 : out.P2) = *spec;
+      const auto choice = ParsePlayerChoice(value);
+      if (!choice) Fail(name, "expected human or cpu:0..cpu:3, got " + Quoted(value));
+      (name == "--p1" ? out.P1 : out.P2) = *choice;
     } else if (name == "--fights") {
       out.Fights = NumberAtLeast(name, value, 1);
     } else if (name == "--max-ms") {
@@ -128,8 +127,11 @@ SimArgs ParseArgs(std::span<const std::string_view> args) {
       out.FrameEveryMs = NumberAtLeast(name, value, 1);
     } else if (name == "--tick") {
       const auto n = ParseInteger(value);
-      if (!n || *n < 0 || *n > std::numeric_limits<uint32_t>::max()) {
-        Fail(name, "expected 0..4294967295, got " + Quoted(value));
+      if (!n || *n > std::numeric_limits<uint32_t>::max()) {
+        std::string problem = IsDigits(value) ? "out of range, " : "";
+        problem += "expected 0..4294967295, got ";
+        problem += Quoted(value);
+        Fail(name, problem);
       }
       out.Tick = static_cast<uint32_t>(*n);
     } else if (name == "--clock") {
@@ -146,6 +148,7 @@ SimArgs ParseArgs(std::span<const std::string_view> args) {
       if (name == "--frames") out.FramesDir = path;
     }
   }
+  if (out.Help) return out;
   if (out.FramesDir.has_value() != out.FrameEveryMs.has_value()) {
     throw SimError("--frames and --frame-every go together");
   }

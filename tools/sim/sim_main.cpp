@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const SimArgs parsed = ParseArgs(args);
+    if (parsed.Help) {
+      std::cout << kUsage << std::flush;
+      return std::cout ? 0 : 2;
+    }
     const FrameOutputMaker makeFrames = [&](const std::string& dir) {
       if (!app) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

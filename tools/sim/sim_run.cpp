@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animation/phase_text.h"
+#include "common/file_write.h"
 #include "fighter/fighter.h"
 #include "game/game.h"
 #include "options/options_file.h"
@@ -82,7 +83,7 @@ class SimHost final : public GameHost {
 // with its line before anything runs. An empty file is refused too (it lacks every phase),
 // rather than being taken for "no library given".
 std::string ReadPhaseFile(const std::string& path) {
-  std::string text = ReadWholeFile(path);
+  std::string text = ReadWholeFile(path, kMaxPhaseTextBytes);
   try {
     TPhaseLib check;
     check.LoadFromText(text, kStateNames);
@@ -123,7 +124,7 @@ void SetUpPlayers(TGame& game, const SimArgs& args) {
   ApplyOptions(defaults, game);
   ApplyColors(defaults, game);
   for (int player = 1; player <= 2; ++player) {
-    const PlayerSpec& spec = player == 1 ? args.P1 : args.P2;
+    const PlayerChoice& spec = player == 1 ? args.P1 : args.P2;
     game.Fighter(player).IsComputer = spec.Computer;
     game.Fighter(player).Skill = spec.Skill;
   }
@@ -194,11 +195,11 @@ class Run {
   void Scripted(const std::vector<ScriptCommand>& commands) {
     const auto wallStart = std::chrono::steady_clock::now();
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-    int64_t until = 2000;
+    int64_t until = kDefaultTail;
     if (args_.UntilMs) {
       until = *args_.UntilMs;
     } else if (!commands.empty()) {
-      until = commands.back().Ms > kMax - 2000 ? kMax : commands.back().Ms + 2000;
+      until = commands.back().Ms > kMax - kDefaultTail ? kMax : commands.back().Ms + kDefaultTail;
     }
     size_t next = 0;
     for (int64_t t = 0;; t += args_.StepMs) {
@@ -311,23 +312,27 @@ class Run {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SimError(path + ": cannot open: " + std::strerror(errno));
-  // Read with read(), not by inserting the stream buffer: an insertion swallows a read error
-  // (a folder opens like a file and then fails with EISDIR), which would pass for an empty file.
+std::string ReadWholeFile(const std::string& path, size_t maxBytes) {
   std::string text;
-  char chunk[1 << 16];
-  errno = 0;
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<size_t>(in.gcount()));
-  }
-  if (in.bad()) {
-    const int err = errno;
-    throw SimError(path + ": cannot read" +
-                   (err != 0 ? std::string(": ") + std::strerror(err) : ""));
-  }
+  // Opened without blocking and read only when it is a regular file: a FIFO must not hang the
+  // run, /dev/zero must not fill the memory, a folder must not pass for an empty text.
+  const std::string why = ReadRegularFile(path, maxBytes, text);
+  if (!why.empty()) throw SimError(why);
   return text;
+}
+
+int64_t ScriptedPasses(const std::vector<ScriptCommand>& commands, const SimArgs& args) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  int64_t until = kDefaultTail;
+  if (args.UntilMs) {
+    until = *args.UntilMs;
+  } else if (!commands.empty()) {
+    until = commands.back().Ms > kMax - kDefaultTail ? kMax : commands.back().Ms + kDefaultTail;
+  }
+  // Passes run at 0, StepMs, 2 StepMs, ... while the time is at most `until` (the first one
+  // always runs).
+  const int64_t steps = until / args.StepMs;
+  return steps == kMax ? kMax : steps + 1;
 }
 
 void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker& makeFrames) {
@@ -336,9 +341,14 @@ void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker
   std::vector<ScriptCommand> commands;
   if (args.ScriptFile) {
     try {
-      commands = ParseScript(ReadWholeFile(*args.ScriptFile));
+      commands = ParseScript(ReadWholeFile(*args.ScriptFile, kMaxScriptBytes));
     } catch (const ScriptError& e) {
       throw SimError(*args.ScriptFile + ": " + e.what());
+    }
+    const int64_t passes = ScriptedPasses(commands, args);
+    if (passes > kMaxScriptedPasses) {
+      throw SimError(*args.ScriptFile + ": the run would take " + std::to_string(passes) +
+                     " passes, more than " + std::to_string(kMaxScriptedPasses));
     }
   }
 
@@ -348,9 +358,8 @@ void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker
   if (args.SavePhasesFile) {
     TPhaseLib lib;
     if (args.PhasesFile) lib.LoadFromText(phaseText, kStateNames);
-    if (!lib.SaveToFile(*args.SavePhasesFile)) {
-      throw SimError(*args.SavePhasesFile + ": cannot write the phase library");
-    }
+    const std::string why = lib.SaveToFile(*args.SavePhasesFile);
+    if (!why.empty()) throw SimError("cannot save the phase library: " + why);
     return;
   }
 

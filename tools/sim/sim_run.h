@@ -7,9 +7,11 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "sim_args.h"
+#include "sim_script.h"
 
 namespace brawlix::sim {
 
@@ -26,8 +28,19 @@ class FrameOutput {
 // main() supplies the Qt one; without a maker, --frames is refused.
 using FrameOutputMaker = std::function<std::unique_ptr<FrameOutput>(const std::string& dir)>;
 
-// Reads a whole file; throws SimError naming the file when it cannot.
-std::string ReadWholeFile(const std::string& path);
+// The largest script the simulator reads.
+inline constexpr size_t kMaxScriptBytes = size_t{256} * 1024 * 1024;
+// The most passes a scripted run may take; a longer one is refused before it starts.
+inline constexpr int64_t kMaxScriptedPasses = 10'000'000'000;
+// How long a script runs on after its last command when --until-ms does not say.
+inline constexpr int64_t kDefaultTail = 2000;
+
+// Reads a whole regular file of at most `maxBytes`; throws SimError naming the file when it
+// cannot (not there, not a regular file, too large, a read error).
+std::string ReadWholeFile(const std::string& path, size_t maxBytes);
+
+// How many passes a script with these commands runs under these arguments.
+int64_t ScriptedPasses(const std::vector<ScriptCommand>& commands, const SimArgs& args);
 
 // Runs the simulator. Lines go to `out`; throws SimError for a bad input file or a failed
 // write. Returns normally after the summary line (or after --save-phases wrote its file).

@@ -30,12 +30,12 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
   int64_t lastMs = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
+    size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+    const std::string_view line = text.substr(pos, end - pos);
+    // LF, CR LF and a lone CR each end a line.
+    pos = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     ++lineNo;
-    if (line.ends_with('\r')) line.remove_suffix(1);
 
     const auto tokens = Tokens(line);
     if (tokens.empty() || tokens[0].starts_with('#')) continue;
@@ -43,8 +43,9 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
     ScriptCommand cmd;
     cmd.Line = lineNo;
     const auto ms = ParseInteger(tokens[0]);
-    if (!ms || *ms < 0) {
-      throw ScriptError(lineNo, "expected a time in ms, got " + Quoted(tokens[0]));
+    if (!ms) {
+      throw ScriptError(lineNo, "expected a time in ms, got " + Quoted(tokens[0]) + " (" +
+                                    NumberProblem(tokens[0]) + ")");
     }
     if (*ms < lastMs) {
       throw ScriptError(lineNo, "time " + std::to_string(*ms) + " is before the previous " +
@@ -62,7 +63,7 @@ std::vector<ScriptCommand> ParseScript(std::string_view text) {
       if (tokens.size() < 3) throw ScriptError(lineNo, std::string(verb) + " needs a key code");
       if (tokens.size() > 3) throw ScriptError(lineNo, "unexpected " + Quoted(tokens[3]));
       const auto code = ParseInteger(tokens[2]);
-      if (!code || *code < 0 || *code > 255) {
+      if (!code || *code > 255) {
         throw ScriptError(lineNo, "expected a key code 0..255, got " + Quoted(tokens[2]));
       }
       cmd.Code = static_cast<int32_t>(*code);

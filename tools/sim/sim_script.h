@@ -31,8 +31,9 @@ class ScriptError : public SimError {
 };
 
 // One command a line: `<ms> down <code>`, `<ms> up <code>` or `<ms> newfight`; tokens are
-// separated by spaces or tabs; blank lines and lines whose first visible character is `#` are
-// skipped; a line may end in CR. Times are non-negative and non-decreasing, codes 0..255.
+// separated by spaces or tabs only; blank lines and lines whose first visible character is `#`
+// are skipped; LF, CR LF and a lone CR end a line. Times and codes are plain digits (no sign);
+// times are non-decreasing, codes 0..255.
 std::vector<ScriptCommand> ParseScript(std::string_view text);
 
 }  // namespace brawlix::sim
