@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
   brawlix::SdlAudio audio;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brawlix"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Brawlix"));
 
   brawlix::TForm1 form1(nullptr, [&audio] { return brawlix::StartSound(audio); });
   // After the window, so that the fighters it reads the options into exist.

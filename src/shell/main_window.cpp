@@ -2,16 +2,22 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <exception>
 
 #include "editor/editor_controls.h"
+#include "options/key_strip.h"
 #include "platform/qt_keys.h"
 #include "shell/arena_background.h"
 
@@ -24,6 +30,12 @@
 #ifndef BRAWLIX_SOURCE_README
 #define BRAWLIX_SOURCE_README ""
 #endif
+#ifndef BRAWLIX_VERSION
+#define BRAWLIX_VERSION ""
+#endif
+#ifndef BRAWLIX_LICENSE
+#define BRAWLIX_LICENSE ""
+#endif
 
 namespace brawlix {
 
@@ -33,7 +45,21 @@ namespace {
 constexpr QRect kBevelPlace(8, 8, 609, 258);
 constexpr QRect kFrontBuffPlace(12, 12, kArenaWidth, kArenaHeight);
 // Below the editor's scroll bars, so the strip never covers them.
-constexpr QRect kKeyHintPlace(8, 286, 609, 54);
+constexpr QRect kKeyHintPlace(8, 286, 609, 82);
+
+// Hands the application's events to the main window's keyboard watch.
+class KeyboardWatch final : public QObject {
+ public:
+  using Filter = std::function<bool(QObject*, QEvent*)>;
+  KeyboardWatch(QObject* parent, Filter filter) : QObject(parent), filter_(std::move(filter)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+ private:
+  Filter filter_;
+};
+
+// Set on a menu opened by the mouse: the keys held then belong to the fighters.
+constexpr char kOpenedByMouse[] = "brawlixOpenedByMouse";
 
 }  // namespace
 
@@ -87,12 +113,15 @@ TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* pare
   BuildClientArea();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(150, 101);
+  FitOnScreen();
   // Watch the window's own events after the menu bar has started watching them, so this
   // filter sees Alt first and the menu bar never gets to act on it.
   installEventFilter(this);
   // The window itself takes the keys, also when the editor's controls could take the focus.
   setFocus();
   StartUp(initSound);
+  WatchKeyboardLoss();
+  UpdateKeyStrip();
 }
 
 TForm1::~TForm1() {
@@ -165,11 +194,8 @@ void TForm1::BuildClientArea() {
     return backBuffer_ ? &backBuffer_->BackBuffer() : nullptr;
   };
 
-  KeyHint = new QLabel(Client);
-  KeyHint->setObjectName(QStringLiteral("KeyHint"));
+  KeyHint = new TKeyStrip(Client);
   KeyHint->setGeometry(kKeyHintPlace);
-  KeyHint->setAlignment(Qt::AlignCenter);
-  KeyHint->setWordWrap(true);
 }
 
 void TForm1::StartUp(const SoundSetUp& initSound) {
@@ -222,11 +248,12 @@ void TForm1::PresentBackBuffer() {
 }
 
 void TForm1::SetStartEnabled(bool enabled) {
-  start->setEnabled(enabled);
+  // A fight started in the editor would count down unseen: the command waits for Game mode.
+  start->setEnabled(enabled && (!game_ || game_->Mode == 0));
 }
 
 void TForm1::startClick() {
-  if (game_) game_->NewFight();
+  if (game_ && game_->Mode == 0) game_->NewFight();
 }
 
 void TForm1::Options1Click() {
@@ -236,10 +263,11 @@ void TForm1::Options1Click() {
   if (ShowOptionsDialog) ShowOptionsDialog();
   // Closing the dialog always resumes, also when the game had been paused before.
   game_->Paused = 0;
+  UpdateKeyStrip();
 }
 
 void TForm1::Visit1Click() {
-  QDesktopServices::openUrl(HomePage);
+  ShowAboutBox();
 }
 
 void TForm1::RevealModeMenu() {
@@ -249,11 +277,15 @@ void TForm1::RevealModeMenu() {
 void TForm1::EditItemClick() {
   EditItem->setChecked(true);
   if (Editor != nullptr) Editor->Open();
+  if (game_) game_->ReleaseHeldKeys();
+  if (game_) SetStartEnabled(game_->StartEnabled);
 }
 
 void TForm1::GameItemClick() {
   GameItem->setChecked(true);
   if (Editor != nullptr) Editor->Close();
+  if (game_) game_->ReleaseHeldKeys();
+  if (game_) SetStartEnabled(game_->StartEnabled);
 }
 
 void TForm1::GameKey(const QKeyEvent& event) {
@@ -265,6 +297,8 @@ void TForm1::GameKey(const QKeyEvent& event) {
   } else {
     game_->KeyUp(code);
   }
+  // The Pause key changes what the strip says.
+  UpdateKeyStrip();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
@@ -294,9 +328,107 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (event->type() != QEvent::ActivationChange || !game_) return;
+  if (!isActiveWindow()) {
+    // Keys let go in another window never reach this one.
+    game_->ReleaseHeldKeys();
+    return;
+  }
   // The fighters take their colours from the options; without a game there are no fighters.
-  if (game_ && Activated) Activated();
+  if (Activated) Activated();
+}
+
+// --- The keyboard outside the arena ---
+//
+// A key released while another window or a menu has the keyboard never reaches KeyUp, and its
+// fighter would walk on until the key is tapped again. So every held key is let go when the
+// window loses the keyboard: when it stops being the active window, when any other window of
+// the game (a dialog, a message box, a menu) is shown, and when the mode changes. And a menu
+// opened with the mouse does not take the fighters' keys: a key that was held for a fighter
+// when the menu opened repeats into it, and those repeats are dropped; a fresh press still
+// moves through the menu as usual.
+
+void TForm1::WatchKeyboardLoss() {
+  if (keyboardWatch_ != nullptr) return;
+  keyboardWatch_ = new KeyboardWatch(
+      this, [this](QObject* watched, QEvent* event) { return KeyboardLossFilter(watched, event); });
+  QCoreApplication::instance()->installEventFilter(keyboardWatch_);
+}
+
+bool TForm1::KeyboardLossFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || !widget->isWindow() || widget == this) return false;
+  const Qt::WindowType kind = widget->windowType();
+  if (kind == Qt::ToolTip || kind == Qt::SplashScreen) return false;
+  auto* menu = qobject_cast<QMenu*>(widget);
+  if (type == QEvent::Show) {
+    if (game_) game_->ReleaseHeldKeys();
+    if (menu != nullptr) {
+      menu->setProperty(kOpenedByMouse, QGuiApplication::mouseButtons() != Qt::NoButton);
+    }
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  return menu != nullptr && key->isAutoRepeat() && menu->property(kOpenedByMouse).toBool();
+}
+
+// --- The strip, the About box and the window's place ---
+
+void TForm1::UpdateKeyStrip() {
+  if (KeyHint == nullptr) return;
+  if (!game_) {
+    KeyHint->SetContent({});
+    return;
+  }
+  KeyHint->SetContent(KeyStrip(*game_));
+}
+
+QString TForm1::ReadmePlace() const {
+  return HomePage.isLocalFile() ? QDir::toNativeSeparators(HomePage.toLocalFile())
+                                : HomePage.toString();
+}
+
+void TForm1::ShowAboutBox() {
+  QMessageBox box(this);
+  box.setObjectName(QStringLiteral("AboutBox"));
+  box.setWindowTitle(QStringLiteral("About Brawlix"));
+  box.setIcon(QMessageBox::NoIcon);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QStringLiteral("Brawlix %1").arg(QStringLiteral(BRAWLIX_VERSION)));
+  QString licence = QStringLiteral(BRAWLIX_LICENSE);
+  if (licence.isEmpty()) licence = QStringLiteral("see the README");
+  box.setInformativeText(
+      QStringLiteral("A two-player stick-figure fighting game.\n"
+                     "Licence: %1\n\n"
+                     "To play: New fight!; to steer a fighter yourself: Options, Player 1, "
+                     "Player type Human, Apply; the keys are shown below the arena.\n\n"
+                     "README: %2\n"
+                     "Data folder (options.dat, phases.pos): %3")
+          .arg(licence, ReadmePlace(), QDir::toNativeSeparators(QDir::currentPath())));
+  QPushButton* open = box.addButton(QStringLiteral("Open README"), QMessageBox::ActionRole);
+  open->setObjectName(QStringLiteral("OpenReadme"));
+  box.addButton(QMessageBox::Close);
+  box.exec();
+  if (box.clickedButton() != open) return;
+  if (QDesktopServices::openUrl(HomePage)) return;
+  // No program to open it with (no desktop, no xdg-open): say so and where the file is.
+  QMessageBox::warning(this, QStringLiteral("Brawlix"),
+                       QStringLiteral("The README could not be opened. You can read it here:\n%1")
+                           .arg(ReadmePlace()));
+}
+
+void TForm1::FitOnScreen() {
+  const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (shown == nullptr) return;
+  const QRect free = shown->availableGeometry();
+  adjustSize();
+  const QSize size = frameGeometry().size();
+  // The usual place when it fits, else as far up and left as needed.
+  const int x = std::max(free.left(), std::min(pos().x(), free.right() + 1 - size.width()));
+  const int y = std::max(free.top(), std::min(pos().y(), free.bottom() + 1 - size.height()));
+  move(x, y);
 }
 
 }  // namespace brawlix

@@ -24,6 +24,7 @@ class QMouseEvent;
 namespace brawlix {
 
 class EditorControls;
+class TKeyStrip;
 
 // The arena paint box. It shows whatever its owner hands it and reports the mouse in its own
 // coordinates (the editor drags control points with it).
@@ -59,7 +60,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 623;
-  static constexpr int kClientHeight = 348;
+  // Taller than the arena's frame needs: the strip below it holds a block of keys per player.
+  static constexpr int kClientHeight = 372;
 
   // `clock` drives the game (a RealClock when none is given). `initSound` is the sound
   // set-up; without one the game plays silently. When it fails, the window shows the error
@@ -86,6 +88,12 @@ class TForm1 final : public QMainWindow, public GameHost {
   void Visit1Click();
   // Makes the hidden "Mode" menu visible.
   void RevealModeMenu();
+  // Shows what the strip below the arena should say now (pause, players, keys).
+  void UpdateKeyStrip();
+  // The "About Brawlix" box: name, version, licence, how to play, where the files are.
+  void ShowAboutBox();
+  // Where the README is, as the About box names it.
+  QString ReadmePlace() const;
   // The "Editor" and "Game" items of the "Mode" menu.
   void EditItemClick();
   void GameItemClick();
@@ -107,8 +115,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   QAction* ShowModeShortcut = nullptr;
   QFrame* Bevel1 = nullptr;
   TPaintBox* FrontBuff = nullptr;
-  // The strip below the arena; the options dialog shows the key bindings in it.
-  QLabel* KeyHint = nullptr;
+  // The strip below the arena: how to start playing, the human players' keys, the pause.
+  TKeyStrip* KeyHint = nullptr;
   // The editor's tool bar, scroll bars and dialog; null while the window runs without a game.
   EditorControls* Editor = nullptr;
   // What Visit1 opens.
@@ -128,6 +136,11 @@ class TForm1 final : public QMainWindow, public GameHost {
   void StartUp(const SoundSetUp& initSound);
   void IdlePass();
   void GameKey(const QKeyEvent& event);
+  // Keeps the keyboard from leaving fighters running or driving menus (see the .cpp).
+  void WatchKeyboardLoss();
+  bool KeyboardLossFilter(QObject* watched, QEvent* event);
+  // Places the window where all of it is on the screen.
+  void FitOnScreen();
 
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<SoundOutput> sound_;
@@ -135,6 +148,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   std::unique_ptr<TGame> game_;
   QTimer idleTimer_;
   QString startUpError_;
+  // Watches the whole application for windows and menus that take the keyboard.
+  QObject* keyboardWatch_ = nullptr;
 };
 
 }  // namespace brawlix
