@@ -14,6 +14,7 @@
 #include <QStylePainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "common/key_names.h"
@@ -239,6 +240,8 @@ void TSkillBar::paintEvent(QPaintEvent*) {
   option.upsideDown = !option.upsideDown;
   option.sliderPosition = option.maximum - (option.sliderPosition - option.minimum);
   option.sliderValue = option.maximum - (option.sliderValue - option.minimum);
+  option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+  if (tickPosition() != NoTicks) option.subControls |= QStyle::SC_SliderTickmarks;
   QStylePainter painter(this);
   painter.drawComplexControl(QStyle::CC_Slider, option);
 }
@@ -319,21 +322,25 @@ void TForm3::BuildPage(int player, QWidget* page) {
 
   auto* type = new TRadioGroup(page);
   type->setObjectName(player == 1 ? "Player1_type" : "Player2_type");
-  type->setGeometry(248, 4, 137, 57);
+  // As tall as the style needs for the caption and both items; what lies below moves down.
+  const int typeHeight = std::max(57, type->minimumSizeHint().height());
+  type->setGeometry(248, 4, 137, typeHeight);
+  const int swatchTop = std::max(68, 4 + typeHeight + 4);
+  const int skillTop = std::max(100, swatchTop + 29 + 4);
   connect(type, &TRadioGroup::Clicked, this, [this, player] { TypeClick(player); });
 
   auto* swatch = new TColorSwatch(page);
   swatch->setObjectName(player == 1 ? "p1_color" : "p2_color");
-  swatch->setGeometry(328, 68, 57, 29);
+  swatch->setGeometry(328, swatchTop, 57, 29);
   connect(swatch, &TColorSwatch::MouseDown, this, [this, player] { ColorMouseDown(player); });
   // Right-aligned before the swatch, with a gap, and centred on its height.
-  QLabel* colorLabel = MakeLabel("Player color", page, 248, 68);
-  colorLabel->setGeometry(248, 68, 72, 29);
+  QLabel* colorLabel = MakeLabel("Player color", page, 248, swatchTop);
+  colorLabel->setGeometry(248, swatchTop, 72, 29);
   colorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   auto* box = new QGroupBox(page);
   box->setObjectName(player == 1 ? "SkillBox1" : "SkillBox2");
-  box->setGeometry(252, 100, 133, 109);
+  box->setGeometry(252, skillTop, 133, 109);
   auto* bar = new TSkillBar(box);
   bar->setObjectName(player == 1 ? "SkillBar1" : "SkillBar2");
   bar->setGeometry(8, 20, 29, 81);
