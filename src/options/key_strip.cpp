@@ -63,13 +63,14 @@ void TKeyStrip::SetContent(const KeyStripContent& content) {
 void TKeyStrip::Rebuild() {
   delete body_;
   body_ = new QWidget(this);
-  layout()->addWidget(body_);
+  // Close under the arena, where the player looks.
+  static_cast<QVBoxLayout*>(layout())->addWidget(body_, 0, Qt::AlignTop);
   auto* row = new QHBoxLayout(body_);
-  row->setContentsMargins(4, 2, 4, 2);
+  row->setContentsMargins(4, 4, 4, 2);
   row->setSpacing(24);
   row->addStretch(1);
   if (content_.Blocks.empty()) {
-    QLabel* line = StripLabel(content_.Line, body_);
+    QLabel* line = StripLabel(content_.Line, body_, true);
     line->setObjectName(QStringLiteral("KeyHintLine"));
     line->setAlignment(Qt::AlignCenter);
     row->addWidget(line);
