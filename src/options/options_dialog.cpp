@@ -171,8 +171,16 @@ TRadioGroup::TRadioGroup(QWidget* parent)
     : QGroupBox("Player type", parent), group_(new QButtonGroup(this)) {
   // The style says where the caption ends and the frame's inside begins; a layout keeps the
   // items there, whatever the font.
+  // The caption sits on the frame's top line, inside the box the frame draws, as the dialog
+  // was drawn; the style's own look puts it above the frame.
+  setStyleSheet(
+      // A style sheet stops the dialog's font from reaching the box; it names it again.
+      "QGroupBox, QRadioButton { font-family: 'Liberation Sans'; font-size: 8pt; }"
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+      " left: 6px; padding: 0 2px; }");
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(8, 2, 8, 2);
+  column->setContentsMargins(8, 6, 8, 2);
   column->setSpacing(0);
   const char* items[] = {"Human", "Computer"};
   for (int i = 0; i < 2; ++i) {

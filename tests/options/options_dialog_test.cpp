@@ -199,6 +199,7 @@ TEST_F(OptionsDialog, NothingOverlapsOrIsCutOff) {
       EXPECT_GE(item.width(), type->Item(i)->sizeHint().width()) << i;
     }
     EXPECT_TRUE(type->rect().contains(caption));
+    EXPECT_EQ(type->Item(0)->font(), form->font()) << "the dialog's font throughout";
 
     for (QLabel* label : page->findChildren<QLabel*>()) {
       SCOPED_TRACE(label->text().toStdString());
