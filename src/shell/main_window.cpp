@@ -402,8 +402,8 @@ void TForm1::ShowAboutBox() {
   box.setInformativeText(
       QStringLiteral("A two-player stick-figure fighting game.\n"
                      "Licence: %1\n\n"
-                     "To play: New fight!; to steer a fighter yourself: Options, Player 1, "
-                     "Player type Human, Apply; the keys are shown below the arena.\n\n"
+                     "To play yourself: Options, Player 1, Player type Human, Apply, then "
+                     "New fight!; your keys are shown below the arena.\n\n"
                      "README: %2\n"
                      "Data folder (options.dat, phases.pos): %3")
           .arg(licence, ReadmePlace(), QDir::toNativeSeparators(QDir::currentPath())));
