@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "editor/editor_controls.h"
@@ -63,6 +65,16 @@ constexpr char kOpenedByMouse[] = "brawlixOpenedByMouse";
 
 }  // namespace
 
+int ArenaScale(qreal dpr) {
+  return std::max(1, qRound(dpr));
+}
+
+QSize ArenaViewSize(qreal dpr) {
+  const qreal scale = ArenaScale(dpr) / dpr;
+  return {static_cast<int>(std::ceil(kArenaWidth * scale - 1e-6)),
+          static_cast<int>(std::ceil(kArenaHeight * scale - 1e-6))};
+}
+
 QUrl DefaultHomePage() {
   const QString page = QStringLiteral(BRAWLIX_HOMEPAGE);
   if (!page.isEmpty()) return QUrl(page);
@@ -85,8 +97,20 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().window());
     return;
   }
-  painter.drawImage(0, 0, *image);
+  // Whole screen pixels per arena pixel, nearest pixel: crisp on any screen scale. Drawn in
+  // the device's own pixels, so a scale like 1.5 cannot make rows and columns uneven.
+  // The painter starts out scaled to the device's pixels (also when rendered elsewhere).
+  const qreal dpr = painter.deviceTransform().m11();
+  const int scale = ArenaScale(dpr);
+  if (scale != dpr) painter.fillRect(rect(), palette().window());
+  painter.scale(1 / dpr, 1 / dpr);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QRect(0, 0, image->width() * scale, image->height() * scale), *image);
   emit Painted();
+}
+
+QPoint TPaintBox::ToArena(QPointF point) const {
+  return QPointF(point.x() * kArenaWidth / width(), point.y() * kArenaHeight / height()).toPoint();
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
@@ -177,25 +201,30 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::BuildClientArea() {
+  // On a scaled screen the arena may need more room than 600 x 250; all below it moves down.
+  const QSize view = ArenaViewSize(devicePixelRatioF());
+  arenaGrowth_ = view - QSize(kArenaWidth, kArenaHeight);
+  const int dx = arenaGrowth_.width();
+  const int dy = arenaGrowth_.height();
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
-  Client->setFixedSize(kClientWidth, kClientHeight);
+  Client->setFixedSize(kClientWidth + dx, kClientHeight + dy);
   setCentralWidget(Client);
 
   Bevel1 = new QFrame(Client);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  Bevel1->setGeometry(kBevelPlace);
+  Bevel1->setGeometry(kBevelPlace.adjusted(0, 0, dx, dy));
 
   FrontBuff = new TPaintBox(Client);
   FrontBuff->setObjectName(QStringLiteral("FrontBuff"));
-  FrontBuff->setGeometry(kFrontBuffPlace);
+  FrontBuff->setGeometry(kFrontBuffPlace.adjusted(0, 0, dx, dy));
   FrontBuff->Source = [this]() -> const QImage* {
     return backBuffer_ ? &backBuffer_->BackBuffer() : nullptr;
   };
 
   KeyHint = new TKeyStrip(Client);
-  KeyHint->setGeometry(kKeyHintPlace);
+  KeyHint->setGeometry(kKeyHintPlace.translated(0, dy).adjusted(0, 0, dx, 0));
 }
 
 void TForm1::StartUp(const SoundSetUp& initSound) {
@@ -230,7 +259,8 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
   connect(GameItem, &QAction::triggered, this, &TForm1::GameItemClick);
   connect(FrontBuff, &TPaintBox::MouseDown, this, [this](QMouseEvent*) { Editor->MouseDown(); });
   connect(FrontBuff, &TPaintBox::MouseMove, this,
-          [this](QMouseEvent* event) { Editor->MouseMove(event->position().toPoint()); });
+          [this](QMouseEvent* event) { Editor->MouseMove(FrontBuff->ToArena(event->position())); });
+  FitEditorToArena();
   connect(FrontBuff, &TPaintBox::MouseUp, this, [this](QMouseEvent*) { Editor->MouseUp(); });
 
   // Passes run back to back: a zero-interval timer fires whenever no event is waiting.
@@ -417,6 +447,17 @@ void TForm1::ShowAboutBox() {
   QMessageBox::warning(this, QStringLiteral("Brawlix"),
                        QStringLiteral("The README could not be opened. You can read it here:\n%1")
                            .arg(ReadmePlace()));
+}
+
+void TForm1::FitEditorToArena() {
+  if (Editor == nullptr || arenaGrowth_.isNull()) return;
+  const int dx = arenaGrowth_.width();
+  const int dy = arenaGrowth_.height();
+  Editor->HorScrBar->setGeometry(
+      Editor->HorScrBar->geometry().translated(0, dy).adjusted(0, 0, dx, 0));
+  Editor->VertScrBar->setGeometry(
+      Editor->VertScrBar->geometry().translated(dx, 0).adjusted(0, 0, 0, dy));
+  Editor->SmallRect->move(Editor->SmallRect->pos() + QPoint(dx, dy));
 }
 
 void TForm1::FitOnScreen() {

@@ -34,6 +34,8 @@ class TPaintBox final : public QWidget {
   explicit TPaintBox(QWidget* parent = nullptr);
   // The picture to show; none while the window runs without a BackBuffer.
   std::function<const QImage*()> Source;
+  // A point of this box in arena coordinates (they differ when the screen is scaled).
+  QPoint ToArena(QPointF point) const;
 
  signals:
   // The game's picture has been put on the screen.
@@ -48,6 +50,13 @@ class TPaintBox final : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// Device pixels per arena pixel on a screen of scale `dpr`: the nearest whole number, so every
+// arena pixel becomes the same square of screen pixels.
+int ArenaScale(qreal dpr);
+// The arena paint box's size in the window's own (logical) pixels on a screen of scale `dpr`:
+// room for the arena at ArenaScale(dpr).
+QSize ArenaViewSize(qreal dpr);
 
 // The page the web-site menu item opens: the configured web page, else the README.
 QUrl DefaultHomePage();
@@ -141,6 +150,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   bool KeyboardLossFilter(QObject* watched, QEvent* event);
   // Places the window where all of it is on the screen.
   void FitOnScreen();
+  // Moves the editor's scroll bars along when the arena is shown larger than 600 x 250.
+  void FitEditorToArena();
 
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<SoundOutput> sound_;
@@ -148,6 +159,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   std::unique_ptr<TGame> game_;
   QTimer idleTimer_;
   QString startUpError_;
+  // How much larger than 600 x 250 the arena is shown (scaled screens).
+  QSize arenaGrowth_;
   // Watches the whole application for windows and menus that take the keyboard.
   QObject* keyboardWatch_ = nullptr;
 };

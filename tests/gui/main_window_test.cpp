@@ -153,6 +153,45 @@ TEST_F(MainWindowTest, KeyStripShowsEveryEntryWholeAndApart) {
   }
 }
 
+// On a scaled screen the arena is shown at a whole number of screen pixels per arena pixel:
+// its box is sized for that, and every arena pixel becomes the same square.
+TEST(ArenaScaleTest, WholeScreenPixelsPerArenaPixel) {
+  struct Case {
+    qreal dpr;
+    int scale;
+    QSize view;
+  };
+  for (const Case c : {Case{1, 1, {600, 250}}, Case{1.25, 1, {480, 200}}, Case{1.5, 2, {800, 334}},
+                       Case{2, 2, {600, 250}}, Case{3, 3, {600, 250}}}) {
+    SCOPED_TRACE(c.dpr);
+    EXPECT_EQ(ArenaScale(c.dpr), c.scale);
+    EXPECT_EQ(ArenaViewSize(c.dpr), c.view);
+    // The box holds the arena in screen pixels, with less than one logical pixel to spare.
+    EXPECT_GE(c.view.width() * c.dpr, 600 * c.scale - 1e-6);
+    EXPECT_LT((c.view.width() - 1) * c.dpr, 600 * c.scale);
+  }
+
+  // Painted on a 1.5 device: each arena pixel is exactly a 2 x 2 square.
+  QImage arena(kArenaWidth, kArenaHeight, QImage::Format_RGB32);
+  for (int y = 0; y < kArenaHeight; ++y) {
+    for (int x = 0; x < kArenaWidth; ++x) arena.setPixel(x, y, qRgb(x % 256, y, (x * 7 + y) % 256));
+  }
+  TPaintBox box;
+  box.Source = [&arena] { return &arena; };
+  box.resize(ArenaViewSize(1.5));
+  QImage shown(QSize(1200, 501), QImage::Format_RGB32);
+  shown.setDevicePixelRatio(1.5);
+  box.render(&shown);
+  int wrong = 0;
+  for (int y = 0; y < 500; ++y) {
+    for (int x = 0; x < 1200; ++x) {
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (arena.pixel(x / 2, y / 2) & 0xFFFFFF)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(box.ToArena(QPointF(400, 167)), QPoint(300, 125));
+}
+
 TEST_F(MainWindowTest, MenusAreInPlaceWithModeHidden) {
   const QList<QAction*> items = form->menuBar()->actions();
   ASSERT_EQ(items.size(), 4);
