@@ -149,6 +149,9 @@ TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* pare
 }
 
 TForm1::~TForm1() {
+  // The application-wide watch calls into this window: it goes before any part of it does.
+  delete keyboardWatch_;
+  keyboardWatch_ = nullptr;
   // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
   // and last the sound.
   idleTimer_.stop();
