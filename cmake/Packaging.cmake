@@ -3,6 +3,19 @@ install(TARGETS brawlix brawlix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The launcher finds the game beside itself, so the prefix is free.
 install(PROGRAMS packaging/brawlix-launcher DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/brawlix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres show: the AppStream metainfo, beside the menu entry it launches.
+set(BRAWLIX_APPSTREAM_ID "io.github.brawlix.Brawlix" CACHE STRING "AppStream component id")
+set(BRAWLIX_APPSTREAM_HOMEPAGE "https://github.com/brawlix/brawlix" CACHE STRING
+    "Home page the AppStream metainfo names")
+set(BRAWLIX_SCREENSHOT_BASE "https://raw.githubusercontent.com/brawlix/brawlix/main/docs/images"
+    CACHE STRING "Where the AppStream screenshots (docs/images) are published")
+if(BRAWLIX_HOMEPAGE)
+  set(BRAWLIX_APPSTREAM_HOMEPAGE "${BRAWLIX_HOMEPAGE}")
+endif()
+configure_file(packaging/brawlix.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/${BRAWLIX_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${BRAWLIX_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES packaging/brawlix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils imagemagick
-  dpkg-dev file
+  dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

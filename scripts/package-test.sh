@@ -51,6 +51,14 @@ for line in 'Type=Application' 'Name=Brawlix' 'Categories=Game;ActionGame;'; do
   grep -qx "$line" "$desktop" || fail "$desktop lacks $line"
 done
 test -f /usr/share/icons/hicolor/scalable/apps/brawlix.svg || fail "no icon"
+
+# Software centres: the AppStream metainfo is installed with the menu entry it launches, and
+# both pass their validators.
+metainfo=$(grep -l '<launchable type="desktop-id">brawlix.desktop</launchable>' \
+  /usr/share/metainfo/*.metainfo.xml 2>/dev/null | head -1 || true)
+[ -n "$metainfo" ] || fail "no AppStream metainfo for brawlix.desktop in /usr/share/metainfo"
+appstreamcli validate --no-net "$metainfo" || fail "$metainfo does not validate"
+desktop-file-validate "$desktop" || fail "$desktop does not validate"
 test -f /usr/share/doc/brawlix/README.md || fail "no README in the documentation folder"
 
 if ! id "$user" >/dev/null 2>&1; then

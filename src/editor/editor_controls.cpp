@@ -1,5 +1,7 @@
 #include "editor/editor_controls.h"
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
@@ -148,8 +150,10 @@ void EditorControls::MouseUp() {
 }
 
 TPoint EditorControls::CursorPos() const {
-  const QPoint p = frontBuff_->mapFromGlobal(QCursor::pos());
-  return {p.x(), p.y()};
+  // In arena coordinates, which differ from the box's own on a scaled screen.
+  const QPointF p = frontBuff_->mapFromGlobal(QCursor::pos());
+  return {static_cast<int32_t>(std::lround(p.x() * kArenaWidth / frontBuff_->width())),
+          static_cast<int32_t>(std::lround(p.y() * kArenaHeight / frontBuff_->height()))};
 }
 
 std::string EditorControls::PhasePosText() const {

@@ -136,6 +136,12 @@ void TGame::KeyUp(int code) {
   }
 }
 
+void TGame::ReleaseHeldKeys() {
+  for (auto& row : KeyTable) {
+    for (auto& entry : row) entry.Held = 0;
+  }
+}
+
 void TGame::ResetBackBuffer() {
   BackBuffer.RestoreRect({0, 0, kArenaWidth, kArenaHeight});
 }

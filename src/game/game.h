@@ -76,6 +76,10 @@ class TGame final : public FighterWorld {
   // The main window's key handlers, with a virtual-key code.
   void KeyDown(int code);
   void KeyUp(int code);
+  // Lets go of every held key. The window calls it when it loses the keyboard (focus lost, a
+  // dialog or menu opens, the mode changes): a key released meanwhile never reaches KeyUp and
+  // would leave its fighter running.
+  void ReleaseHeldKeys();
 
   void ResetBackBuffer();
   void ClearForEditor();

@@ -10,12 +10,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "common/key_names.h"
 #include "game/game.h"
 #include "options/key_hint.h"
+#include "options/key_strip.h"
 #include "platform/qt_canvas.h"
 #include "platform/qt_keys.h"
 
@@ -61,7 +66,7 @@ TKeyGrid::TKeyGrid(int player, QWidget* parent)
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(kRowHeight);
   verticalHeader()->setDefaultSectionSize(kRowHeight);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setShowGrid(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,6 +105,15 @@ bool TKeyGrid::Waiting() const {
   return CurRow > 0 && Cell(CurCol, CurRow) == kPressAKey;
 }
 
+void TKeyGrid::StartCapture() {
+  KeyBeforeCapture = Cell(CurCol, CurRow);
+  SetCell(CurCol, CurRow, kPressAKey);
+}
+
+void TKeyGrid::CancelCapture() {
+  if (Waiting()) SetCell(CurCol, CurRow, KeyBeforeCapture);
+}
+
 bool TKeyGrid::event(QEvent* e) {
   // A waiting cell takes every key, Tab and shortcut keys included.
   if (Waiting()) {
@@ -116,6 +130,12 @@ bool TKeyGrid::event(QEvent* e) {
 }
 
 void TKeyGrid::keyPressEvent(QKeyEvent* e) {
+  // Esc is the way out of a capture: the old key stays, and the dialog stays open.
+  if (e->key() == Qt::Key_Escape && Waiting()) {
+    CancelCapture();
+    e->accept();
+    return;
+  }
   if (OnKeyDown) OnKeyDown(VirtualKeyCode(*e));
   // The key then goes on to the grid as usual: an arrow that ended a capture also moves.
   QTableWidget::keyPressEvent(e);
@@ -149,10 +169,23 @@ void TCellSelection::select(const QItemSelection& selection,
 
 TRadioGroup::TRadioGroup(QWidget* parent)
     : QGroupBox("Player type", parent), group_(new QButtonGroup(this)) {
+  // The style says where the caption ends and the frame's inside begins; a layout keeps the
+  // items there, whatever the font.
+  // The caption sits on the frame's top line, inside the box the frame draws, as the dialog
+  // was drawn; the style's own look puts it above the frame.
+  setStyleSheet(
+      // A style sheet stops the dialog's font from reaching the box; it names it again.
+      "QGroupBox, QRadioButton { font-family: 'Liberation Sans'; font-size: 8pt; }"
+      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+      " left: 6px; padding: 0 2px; }");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 6, 8, 2);
+  column->setSpacing(0);
   const char* items[] = {"Human", "Computer"};
   for (int i = 0; i < 2; ++i) {
     auto* button = new QRadioButton(items[i], this);
-    button->setGeometry(8, 16 + 18 * i, 120, 17);
+    column->addWidget(button);
     group_->addButton(button, i);
   }
   connect(group_, &QButtonGroup::idClicked, this, [this](int) { emit Clicked(); });
@@ -199,6 +232,36 @@ void TColorSwatch::mousePressEvent(QMouseEvent* e) {
   emit MouseDown();
 }
 
+// --- TSkillBar ---
+
+TSkillBar::TSkillBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+  // 0 ("MAX") at the top.
+  setInvertedAppearance(true);
+}
+
+void TSkillBar::paintEvent(QPaintEvent*) {
+  // Styles fill the groove from the minimum's end, here the top. Drawn as the mirror image
+  // of the opposite value in the opposite direction, the handle stays where it is and the
+  // fill runs from the bottom ("MIN") up to it instead: full at MAX, empty at MIN.
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  option.upsideDown = !option.upsideDown;
+  option.sliderPosition = option.maximum - (option.sliderPosition - option.minimum);
+  option.sliderValue = option.maximum - (option.sliderValue - option.minimum);
+  option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+  if (tickPosition() != NoTicks) option.subControls |= QStyle::SC_SliderTickmarks;
+  QStylePainter painter(this);
+  painter.drawComplexControl(QStyle::CC_Slider, option);
+}
+
+QString TakenKeyNote(const QString& key, int player, int row) {
+  const std::string_view action = kActionNames[static_cast<std::size_t>(row - 1)];
+  return QStringLiteral("%1 was Player %2's %3; that cell is now empty.")
+      .arg(key)
+      .arg(player)
+      .arg(QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size())));
+}
+
 // --- TForm3 ---
 
 TForm3::TForm3(TGame& game, QWidget* parent, std::string path)
@@ -227,6 +290,11 @@ TForm3::TForm3(TGame& game, QWidget* parent, std::string path)
     button->setAutoDefault(false);
     button->setDefault(false);
   }
+  CaptureNote = new QLabel(this);
+  CaptureNote->setObjectName("CaptureNote");
+  CaptureNote->setGeometry(170, 248, 239, 32);
+  CaptureNote->setWordWrap(true);
+  CaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 
@@ -249,6 +317,8 @@ TForm3::TForm3(TGame& game, QWidget* parent, std::string path)
 void TForm3::BuildPage(int player, QWidget* page) {
   auto* grid = new TKeyGrid(player, page);
   grid->setGeometry(4, 4, 237, 205);
+  // Rows 10 to 19 name no action: their keys are kept and saved, but not shown.
+  for (int r = kActionCount + 1; r <= kOptionRows; ++r) grid->setRowHidden(r - 1, true);
   grid->OnSelectCell = [grid](int col, int row) {
     if (grid->Waiting()) return false;
     grid->CurCol = col;
@@ -260,19 +330,26 @@ void TForm3::BuildPage(int player, QWidget* page) {
 
   auto* type = new TRadioGroup(page);
   type->setObjectName(player == 1 ? "Player1_type" : "Player2_type");
-  type->setGeometry(248, 4, 137, 57);
+  // As tall as the style needs for the caption and both items; what lies below moves down.
+  const int typeHeight = std::max(57, type->minimumSizeHint().height());
+  type->setGeometry(248, 4, 137, typeHeight);
+  const int swatchTop = std::max(68, 4 + typeHeight + 4);
+  const int skillTop = std::max(100, swatchTop + 29 + 4);
   connect(type, &TRadioGroup::Clicked, this, [this, player] { TypeClick(player); });
 
   auto* swatch = new TColorSwatch(page);
   swatch->setObjectName(player == 1 ? "p1_color" : "p2_color");
-  swatch->setGeometry(328, 68, 57, 29);
+  swatch->setGeometry(328, swatchTop, 57, 29);
   connect(swatch, &TColorSwatch::MouseDown, this, [this, player] { ColorMouseDown(player); });
-  MakeLabel("Player color", page, 268, 76);
+  // Right-aligned before the swatch, with a gap, and centred on its height.
+  QLabel* colorLabel = MakeLabel("Player color", page, 248, swatchTop);
+  colorLabel->setGeometry(248, swatchTop, 72, 29);
+  colorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   auto* box = new QGroupBox(page);
   box->setObjectName(player == 1 ? "SkillBox1" : "SkillBox2");
-  box->setGeometry(252, 100, 133, 109);
-  auto* bar = new QSlider(Qt::Vertical, box);
+  box->setGeometry(252, skillTop, 133, 109);
+  auto* bar = new TSkillBar(box);
   bar->setObjectName(player == 1 ? "SkillBar1" : "SkillBar2");
   bar->setGeometry(8, 20, 29, 81);
   bar->setRange(0, kMaxSkill);
@@ -280,8 +357,6 @@ void TForm3::BuildPage(int player, QWidget* page) {
   bar->setPageStep(1);
   bar->setTickInterval(1);
   bar->setTickPosition(QSlider::TicksRight);
-  // 0 ("MAX") at the top.
-  bar->setInvertedAppearance(true);
   MakeLabel("MAX", box, 38, 24);
   MakeLabel("MIN", box, 41, 80);
   QLabel* level = MakeLabel("Skill level", box, 50, 49);
@@ -310,6 +385,10 @@ void TForm3::BuildPage(int player, QWidget* page) {
 void TForm3::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Escape:
+      // A waiting capture has taken its Esc already; this one means "Cancel".
+      e->accept();
+      Button2Click();
+      return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       e->accept();
@@ -320,8 +399,10 @@ void TForm3::keyPressEvent(QKeyEvent* e) {
 }
 
 void TForm3::GridDblClick(TKeyGrid& grid) {
-  if (grid.CurCol > 0 && grid.CurRow > 0 && !grid.Cell(0, grid.CurRow).isEmpty()) {
-    grid.SetCell(grid.CurCol, grid.CurRow, kPressAKey);
+  if (grid.CurCol > 0 && grid.CurRow > 0 && !grid.Cell(0, grid.CurRow).isEmpty() &&
+      !grid.Waiting()) {
+    grid.StartCapture();
+    CaptureNote->clear();
   }
 }
 
@@ -329,7 +410,8 @@ void TForm3::GridKeyDown(TKeyGrid& grid, int code) {
   constexpr int kEnter = 13;
   if (code == kEnter && grid.CurCol > 0 && grid.CurRow > 0 &&
       !grid.Cell(0, grid.CurRow).isEmpty() && grid.Cell(1, grid.CurRow) != kPressAKey) {
-    grid.SetCell(grid.CurCol, grid.CurRow, kPressAKey);
+    grid.StartCapture();
+    CaptureNote->clear();
     return;
   }
   if (!grid.Waiting()) return;
@@ -340,13 +422,23 @@ void TForm3::GridKeyDown(TKeyGrid& grid, int code) {
 }
 
 void TForm3::DropDuplicateKey(int player, int row, int code) {
+  QStringList notes;
   for (int p = 1; p <= 2; ++p) {
     TKeyGrid* grid = Grid(p);
     for (int r = 1; r <= kOptionRows; ++r) {
       if (p == player && r == row) continue;
-      if (Code(grid->Cell(1, r)) == code) grid->SetCell(1, r, QString());
+      if (Code(grid->Cell(1, r)) != code) continue;
+      // Rows without an action are not shown; their loss is not worth a line.
+      if (r <= kActionCount) notes.append(TakenKeyNote(grid->Cell(1, r), p, r));
+      grid->SetCell(1, r, QString());
     }
   }
+  // Otherwise the other player's cell would change unseen, on the other tab.
+  CaptureNote->setText(notes.join(' '));
+}
+
+QString TForm3::CaptureNoteText() const {
+  return CaptureNote->text();
 }
 
 void TForm3::TypeClick(int player) {
@@ -354,6 +446,8 @@ void TForm3::TypeClick(int player) {
 }
 
 void TForm3::ColorMouseDown(int player) {
+  // The choice starts from the player's colour as it stands.
+  ColorDialog1->setCurrentColor(ToQColor(Swatch(player)->Color()));
   if (ColorDialog1->exec() == QDialog::Accepted)
     Swatch(player)->SetColor(FromQColor(ColorDialog1->selectedColor()));
 }
@@ -370,6 +464,7 @@ OptionsData TForm3::ControlsData() const {
 }
 
 void TForm3::PutInForce(const OptionsData& options) {
+  CaptureNote->clear();
   for (int p = 1; p <= 2; ++p) {
     for (int r = 1; r <= kOptionRows; ++r) Grid(p)->SetCell(1, r, Name(options.Keys[p - 1][r - 1]));
     Swatch(p)->SetColor(options.Colors[p - 1]);

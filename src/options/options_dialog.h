@@ -41,6 +41,10 @@ class TKeyGrid : public QTableWidget {
   void SetCell(int col, int row, const QString& text);
   // Whether the cell last accepted as selected waits for a key.
   bool Waiting() const;
+  // Starts a capture in the current cell, remembering its key for Esc.
+  void StartCapture();
+  // Esc: the waiting cell gets its old key back.
+  void CancelCapture();
 
   const int Player;
   // The cell this grid last accepted as selected (0, 0 before any). Each grid keeps its own:
@@ -48,6 +52,8 @@ class TKeyGrid : public QTableWidget {
   // cell from its lock and leave it waiting for good.
   int CurCol = 0;
   int CurRow = 0;
+  // What the waiting cell showed before its capture started.
+  QString KeyBeforeCapture;
 
   // Asked before a cell becomes selected; false refuses.
   std::function<bool(int col, int row)> OnSelectCell;
@@ -117,6 +123,20 @@ class TColorSwatch : public QFrame {
 
 TColor FromQColor(const QColor& color);
 
+// The skill track bar. Its value 0 ("MAX") is at the top, and the bar is filled from that end:
+// the fuller the bar, the stronger the computer player.
+class TSkillBar : public QSlider {
+  Q_OBJECT
+ public:
+  explicit TSkillBar(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// "K was Player 2's Punch left; that cell is now empty."
+QString TakenKeyNote(const QString& key, int player, int row);
+
 class TForm3 : public QDialog {
   Q_OBJECT
  public:
@@ -129,6 +149,8 @@ class TForm3 : public QDialog {
   bool SaveOptions();
   void LoadOptions();
   void DropDuplicateKey(int player, int row, int code);
+  // The line that says which cells a capture emptied; empty when it emptied none.
+  QString CaptureNoteText() const;
   // The options as the controls show them, as SaveOptions writes them.
   OptionsData ControlsData() const;
   // The fighters take the swatches' colours.
@@ -156,13 +178,16 @@ class TForm3 : public QDialog {
   QPushButton* Button1;
   QPushButton* Button2;
   QColorDialog* ColorDialog1;
+  // Says which other cell lost the key just captured.
+  QLabel* CaptureNote;
 
  signals:
   // The options in force changed (after Apply, Cancel or the first load).
   void OptionsApplied();
 
  protected:
-  // Enter and Escape belong to the focused control; they never close the dialog.
+  // Esc closes the dialog as Cancel does (a waiting capture takes Esc first); Enter belongs to
+  // the focused control and never closes the dialog.
   void keyPressEvent(QKeyEvent* e) override;
 
  private:

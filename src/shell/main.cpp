@@ -49,7 +49,6 @@ int main(int argc, char** argv) {
   brawlix::SdlAudio audio;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brawlix"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Brawlix"));
 
   brawlix::TForm1 form1(nullptr, [&audio] { return brawlix::StartSound(audio); });
   // BRAWLIX_STARTUP_PROBE=1 says how long the start took, up to the first arena on the screen.

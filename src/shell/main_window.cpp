@@ -2,17 +2,24 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "editor/editor_controls.h"
-#include "options/key_hint.h"
+#include "options/key_strip.h"
 #include "options/options_dialog.h"
 #include "platform/qt_keys.h"
 #include "shell/arena_background.h"
@@ -26,6 +33,12 @@
 #ifndef BRAWLIX_SOURCE_README
 #define BRAWLIX_SOURCE_README ""
 #endif
+#ifndef BRAWLIX_VERSION
+#define BRAWLIX_VERSION ""
+#endif
+#ifndef BRAWLIX_LICENSE
+#define BRAWLIX_LICENSE ""
+#endif
 
 namespace brawlix {
 
@@ -35,9 +48,33 @@ namespace {
 constexpr QRect kBevelPlace(8, 8, 609, 258);
 constexpr QRect kFrontBuffPlace(12, 12, kArenaWidth, kArenaHeight);
 // Below the editor's scroll bars, so the strip never covers them.
-constexpr QRect kKeyHintPlace(8, 286, 609, 54);
+constexpr QRect kKeyHintPlace(8, 286, 609, 82);
+
+// Hands the application's events to the main window's keyboard watch.
+class KeyboardWatch final : public QObject {
+ public:
+  using Filter = std::function<bool(QObject*, QEvent*)>;
+  KeyboardWatch(QObject* parent, Filter filter) : QObject(parent), filter_(std::move(filter)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return filter_(watched, event); }
+
+ private:
+  Filter filter_;
+};
+
+// Set on a menu opened by the mouse: the keys held then belong to the fighters.
+constexpr char kOpenedByMouse[] = "brawlixOpenedByMouse";
 
 }  // namespace
+
+int ArenaScale(qreal dpr) {
+  return std::max(1, qRound(dpr));
+}
+
+QSize ArenaViewSize(qreal dpr) {
+  const qreal scale = ArenaScale(dpr) / dpr;
+  return {static_cast<int>(std::ceil(kArenaWidth * scale - 1e-6)),
+          static_cast<int>(std::ceil(kArenaHeight * scale - 1e-6))};
+}
 
 QUrl DefaultHomePage() {
   const QString page = QStringLiteral(BRAWLIX_HOMEPAGE);
@@ -61,8 +98,20 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().window());
     return;
   }
-  painter.drawImage(0, 0, *image);
+  // Whole screen pixels per arena pixel, nearest pixel: crisp on any screen scale. Drawn in
+  // the device's own pixels, so a scale like 1.5 cannot make rows and columns uneven.
+  // The painter starts out scaled to the device's pixels (also when rendered elsewhere).
+  const qreal dpr = painter.deviceTransform().m11();
+  const int scale = ArenaScale(dpr);
+  if (scale != dpr) painter.fillRect(rect(), palette().window());
+  painter.scale(1 / dpr, 1 / dpr);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(QRect(0, 0, image->width() * scale, image->height() * scale), *image);
   emit Painted();
+}
+
+QPoint TPaintBox::ToArena(QPointF point) const {
+  return QPointF(point.x() * kArenaWidth / width(), point.y() * kArenaHeight / height()).toPoint();
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent* event) {
@@ -91,15 +140,21 @@ TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, std::string o
   BuildClientArea();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   move(150, 101);
+  FitOnScreen();
   // Watch the window's own events after the menu bar has started watching them, so this
   // filter sees Alt first and the menu bar never gets to act on it.
   installEventFilter(this);
   // The window itself takes the keys, also when the editor's controls could take the focus.
   setFocus();
   StartUp(initSound);
+  WatchKeyboardLoss();
+  UpdateKeyStrip();
 }
 
 TForm1::~TForm1() {
+  // The application-wide watch calls into this window: it goes before any part of it does.
+  delete keyboardWatch_;
+  keyboardWatch_ = nullptr;
   // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
   // and last the sound.
   idleTimer_.stop();
@@ -154,28 +209,30 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::BuildClientArea() {
+  // On a scaled screen the arena may need more room than 600 x 250; all below it moves down.
+  const QSize view = ArenaViewSize(devicePixelRatioF());
+  arenaGrowth_ = view - QSize(kArenaWidth, kArenaHeight);
+  const int dx = arenaGrowth_.width();
+  const int dy = arenaGrowth_.height();
   Client = new QWidget(this);
   Client->setObjectName(QStringLiteral("Client"));
-  Client->setFixedSize(kClientWidth, kClientHeight);
+  Client->setFixedSize(kClientWidth + dx, kClientHeight + dy);
   setCentralWidget(Client);
 
   Bevel1 = new QFrame(Client);
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  Bevel1->setGeometry(kBevelPlace);
+  Bevel1->setGeometry(kBevelPlace.adjusted(0, 0, dx, dy));
 
   FrontBuff = new TPaintBox(Client);
   FrontBuff->setObjectName(QStringLiteral("FrontBuff"));
-  FrontBuff->setGeometry(kFrontBuffPlace);
+  FrontBuff->setGeometry(kFrontBuffPlace.adjusted(0, 0, dx, dy));
   FrontBuff->Source = [this]() -> const QImage* {
     return backBuffer_ ? &backBuffer_->BackBuffer() : nullptr;
   };
 
-  KeyHint = new QLabel(Client);
-  KeyHint->setObjectName(QStringLiteral("KeyHint"));
-  KeyHint->setGeometry(kKeyHintPlace);
-  KeyHint->setAlignment(Qt::AlignCenter);
-  KeyHint->setWordWrap(true);
+  KeyHint = new TKeyStrip(Client);
+  KeyHint->setGeometry(kKeyHintPlace.translated(0, dy).adjusted(0, 0, dx, 0));
 }
 
 void TForm1::StartUp(const SoundSetUp& initSound) {
@@ -218,16 +275,17 @@ void TForm1::ComposeFrontEnd() {
   connect(GameItem, &QAction::triggered, this, &TForm1::GameItemClick);
   connect(FrontBuff, &TPaintBox::MouseDown, this, [this](QMouseEvent*) { Editor->MouseDown(); });
   connect(FrontBuff, &TPaintBox::MouseMove, this,
-          [this](QMouseEvent* event) { Editor->MouseMove(event->position().toPoint()); });
+          [this](QMouseEvent* event) { Editor->MouseMove(FrontBuff->ToArena(event->position())); });
+  FitEditorToArena();
   connect(FrontBuff, &TPaintBox::MouseUp, this, [this](QMouseEvent*) { Editor->MouseUp(); });
 
   // After the fighters exist: the dialog reads the options into them.
   Options = new TForm3(*game_, this, optionsPath_);
-  // The strip below the arena shows the human players' keys, hidden in editor mode.
-  const auto showHints = [this] { KeyHint->setText(QString::fromStdString(KeyHints(*game_))); };
-  connect(Options, &TForm3::OptionsApplied, this, showHints);
+  // The strip below the arena tells how to play and shows the human players' keys; it is
+  // hidden in editor mode.
+  connect(Options, &TForm3::OptionsApplied, this, &TForm1::UpdateKeyStrip);
   connect(GameItem, &QAction::toggled, KeyHint, &QWidget::setVisible);
-  showHints();
+  UpdateKeyStrip();
   Options->ColorFighters();
 }
 
@@ -240,11 +298,12 @@ void TForm1::PresentBackBuffer() {
 }
 
 void TForm1::SetStartEnabled(bool enabled) {
-  start->setEnabled(enabled);
+  // A fight started in the editor would count down unseen: the command waits for Game mode.
+  start->setEnabled(enabled && (!game_ || game_->Mode == 0));
 }
 
 void TForm1::startClick() {
-  if (game_) game_->NewFight();
+  if (game_ && game_->Mode == 0) game_->NewFight();
 }
 
 void TForm1::Options1Click() {
@@ -254,10 +313,11 @@ void TForm1::Options1Click() {
   Options->exec();
   // Closing the dialog always resumes, also when the game had been paused before.
   game_->Paused = 0;
+  UpdateKeyStrip();
 }
 
 void TForm1::Visit1Click() {
-  QDesktopServices::openUrl(HomePage);
+  ShowAboutBox();
 }
 
 void TForm1::RevealModeMenu() {
@@ -267,11 +327,15 @@ void TForm1::RevealModeMenu() {
 void TForm1::EditItemClick() {
   EditItem->setChecked(true);
   if (Editor != nullptr) Editor->Open();
+  if (game_) game_->ReleaseHeldKeys();
+  if (game_) SetStartEnabled(game_->StartEnabled);
 }
 
 void TForm1::GameItemClick() {
   GameItem->setChecked(true);
   if (Editor != nullptr) Editor->Close();
+  if (game_) game_->ReleaseHeldKeys();
+  if (game_) SetStartEnabled(game_->StartEnabled);
 }
 
 void TForm1::GameKey(const QKeyEvent& event) {
@@ -283,6 +347,8 @@ void TForm1::GameKey(const QKeyEvent& event) {
   } else {
     game_->KeyUp(code);
   }
+  // The Pause key changes what the strip says.
+  UpdateKeyStrip();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
@@ -312,9 +378,118 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+  if (event->type() != QEvent::ActivationChange || !game_) return;
+  if (!isActiveWindow()) {
+    // Keys let go in another window never reach this one.
+    game_->ReleaseHeldKeys();
+    return;
+  }
   // The fighters take their colours from the options; without a game there are no fighters.
   if (Options != nullptr) Options->ColorFighters();
+}
+
+// --- The keyboard outside the arena ---
+//
+// A key released while another window or a menu has the keyboard never reaches KeyUp, and its
+// fighter would walk on until the key is tapped again. So every held key is let go when the
+// window loses the keyboard: when it stops being the active window, when any other window of
+// the game (a dialog, a message box, a menu) is shown, and when the mode changes. And a menu
+// opened with the mouse does not take the fighters' keys: a key that was held for a fighter
+// when the menu opened repeats into it, and those repeats are dropped; a fresh press still
+// moves through the menu as usual.
+
+void TForm1::WatchKeyboardLoss() {
+  if (keyboardWatch_ != nullptr) return;
+  keyboardWatch_ = new KeyboardWatch(
+      this, [this](QObject* watched, QEvent* event) { return KeyboardLossFilter(watched, event); });
+  QCoreApplication::instance()->installEventFilter(keyboardWatch_);
+}
+
+bool TForm1::KeyboardLossFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || !widget->isWindow() || widget == this) return false;
+  const Qt::WindowType kind = widget->windowType();
+  if (kind == Qt::ToolTip || kind == Qt::SplashScreen) return false;
+  auto* menu = qobject_cast<QMenu*>(widget);
+  if (type == QEvent::Show) {
+    if (game_) game_->ReleaseHeldKeys();
+    if (menu != nullptr) {
+      menu->setProperty(kOpenedByMouse, QGuiApplication::mouseButtons() != Qt::NoButton);
+    }
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  return menu != nullptr && key->isAutoRepeat() && menu->property(kOpenedByMouse).toBool();
+}
+
+// --- The strip, the About box and the window's place ---
+
+void TForm1::UpdateKeyStrip() {
+  if (KeyHint == nullptr) return;
+  if (!game_) {
+    KeyHint->SetContent({});
+    return;
+  }
+  KeyHint->SetContent(KeyStrip(*game_));
+}
+
+QString TForm1::ReadmePlace() const {
+  return HomePage.isLocalFile() ? QDir::toNativeSeparators(HomePage.toLocalFile())
+                                : HomePage.toString();
+}
+
+void TForm1::ShowAboutBox() {
+  QMessageBox box(this);
+  box.setObjectName(QStringLiteral("AboutBox"));
+  box.setWindowTitle(QStringLiteral("About Brawlix"));
+  box.setIcon(QMessageBox::NoIcon);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QStringLiteral("Brawlix %1").arg(QStringLiteral(BRAWLIX_VERSION)));
+  QString licence = QStringLiteral(BRAWLIX_LICENSE);
+  if (licence.isEmpty()) licence = QStringLiteral("see the README");
+  box.setInformativeText(
+      QStringLiteral("A two-player stick-figure fighting game.\n"
+                     "Licence: %1\n\n"
+                     "To play yourself: Options, Player 1, Player type Human, Apply, then "
+                     "New fight!; your keys are shown below the arena.\n\n"
+                     "README: %2\n"
+                     "Data folder (options.dat, phases.pos): %3")
+          .arg(licence, ReadmePlace(), QDir::toNativeSeparators(QDir::currentPath())));
+  QPushButton* open = box.addButton(QStringLiteral("Open README"), QMessageBox::ActionRole);
+  open->setObjectName(QStringLiteral("OpenReadme"));
+  box.addButton(QMessageBox::Close);
+  box.exec();
+  if (box.clickedButton() != open) return;
+  if (QDesktopServices::openUrl(HomePage)) return;
+  // No program to open it with (no desktop, no xdg-open): say so and where the file is.
+  QMessageBox::warning(this, QStringLiteral("Brawlix"),
+                       QStringLiteral("The README could not be opened. You can read it here:\n%1")
+                           .arg(ReadmePlace()));
+}
+
+void TForm1::FitEditorToArena() {
+  if (Editor == nullptr || arenaGrowth_.isNull()) return;
+  const int dx = arenaGrowth_.width();
+  const int dy = arenaGrowth_.height();
+  Editor->HorScrBar->setGeometry(
+      Editor->HorScrBar->geometry().translated(0, dy).adjusted(0, 0, dx, 0));
+  Editor->VertScrBar->setGeometry(
+      Editor->VertScrBar->geometry().translated(dx, 0).adjusted(0, 0, 0, dy));
+  Editor->SmallRect->move(Editor->SmallRect->pos() + QPoint(dx, dy));
+}
+
+void TForm1::FitOnScreen() {
+  const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (shown == nullptr) return;
+  const QRect free = shown->availableGeometry();
+  adjustSize();
+  const QSize size = frameGeometry().size();
+  // The usual place when it fits, else as far up and left as needed.
+  const int x = std::max(free.left(), std::min(pos().x(), free.right() + 1 - size.width()));
+  const int y = std::max(free.top(), std::min(pos().y(), free.bottom() + 1 - size.height()));
+  move(x, y);
 }
 
 }  // namespace brawlix

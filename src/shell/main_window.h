@@ -28,6 +28,7 @@ namespace brawlix {
 
 class EditorControls;
 class TForm3;
+class TKeyStrip;
 
 // The arena paint box. It shows whatever its owner hands it and reports the mouse in its own
 // coordinates (the editor drags control points with it).
@@ -37,6 +38,8 @@ class TPaintBox final : public QWidget {
   explicit TPaintBox(QWidget* parent = nullptr);
   // The picture to show; none while the window runs without a BackBuffer.
   std::function<const QImage*()> Source;
+  // A point of this box in arena coordinates (they differ when the screen is scaled).
+  QPoint ToArena(QPointF point) const;
 
  signals:
   // The game's picture has been put on the screen.
@@ -52,6 +55,13 @@ class TPaintBox final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// Device pixels per arena pixel on a screen of scale `dpr`: the nearest whole number, so every
+// arena pixel becomes the same square of screen pixels.
+int ArenaScale(qreal dpr);
+// The arena paint box's size in the window's own (logical) pixels on a screen of scale `dpr`:
+// room for the arena at ArenaScale(dpr).
+QSize ArenaViewSize(qreal dpr);
+
 // The page the web-site menu item opens: the configured web page, else the README.
 QUrl DefaultHomePage();
 
@@ -63,7 +73,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   Q_OBJECT
  public:
   static constexpr int kClientWidth = 623;
-  static constexpr int kClientHeight = 348;
+  // Taller than the arena's frame needs: the strip below it holds a block of keys per player.
+  static constexpr int kClientHeight = 372;
 
   // `clock` drives the game (a RealClock when none is given). `initSound` is the sound
   // set-up; without one the game plays silently. When it fails, the window shows the error
@@ -90,6 +101,12 @@ class TForm1 final : public QMainWindow, public GameHost {
   void Visit1Click();
   // Makes the hidden "Mode" menu visible.
   void RevealModeMenu();
+  // Shows what the strip below the arena should say now (pause, players, keys).
+  void UpdateKeyStrip();
+  // The "About Brawlix" box: name, version, licence, how to play, where the files are.
+  void ShowAboutBox();
+  // Where the README is, as the About box names it.
+  QString ReadmePlace() const;
   // The "Editor" and "Game" items of the "Mode" menu.
   void EditItemClick();
   void GameItemClick();
@@ -106,8 +123,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   QAction* ShowModeShortcut = nullptr;
   QFrame* Bevel1 = nullptr;
   TPaintBox* FrontBuff = nullptr;
-  // The strip below the arena; the options dialog shows the key bindings in it.
-  QLabel* KeyHint = nullptr;
+  // The strip below the arena: how to start playing, the human players' keys, the pause.
+  TKeyStrip* KeyHint = nullptr;
   // The editor's tool bar, scroll bars and dialog; null while the window runs without a game.
   EditorControls* Editor = nullptr;
   // The options dialog: shown modally by "Options"; the fighters take its colours whenever
@@ -133,6 +150,13 @@ class TForm1 final : public QMainWindow, public GameHost {
   void ComposeFrontEnd();
   void IdlePass();
   void GameKey(const QKeyEvent& event);
+  // Keeps the keyboard from leaving fighters running or driving menus (see the .cpp).
+  void WatchKeyboardLoss();
+  bool KeyboardLossFilter(QObject* watched, QEvent* event);
+  // Places the window where all of it is on the screen.
+  void FitOnScreen();
+  // Moves the editor's scroll bars along when the arena is shown larger than 600 x 250.
+  void FitEditorToArena();
 
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<SoundOutput> sound_;
@@ -141,6 +165,10 @@ class TForm1 final : public QMainWindow, public GameHost {
   QTimer idleTimer_;
   QString startUpError_;
   std::string optionsPath_;
+  // How much larger than 600 x 250 the arena is shown (scaled screens).
+  QSize arenaGrowth_;
+  // Watches the whole application for windows and menus that take the keyboard.
+  QObject* keyboardWatch_ = nullptr;
 };
 
 }  // namespace brawlix

@@ -24,6 +24,7 @@
 #include "editor/edit_bar.h"
 #include "editor/editor_controls.h"
 #include "editor/new_phase_dialog.h"
+#include "options/key_strip.h"
 #include "shell/main_window.h"
 #include "support/temp_dir.h"
 

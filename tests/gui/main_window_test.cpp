@@ -4,8 +4,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,6 +18,7 @@
 #include <stdexcept>
 
 #include "options/key_hint.h"
+#include "options/key_strip.h"
 #include "options/options_dialog.h"
 #include "platform/qt_keys.h"
 #include "support/temp_dir.h"
@@ -106,7 +109,7 @@ TEST_F(MainWindowTest, HasItsCaptionAndFixedClientArea) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Brawlix"));
-  EXPECT_EQ(form->centralWidget()->size(), QSize(623, 348));
+  EXPECT_EQ(form->centralWidget()->size(), QSize(623, TForm1::kClientHeight));
   EXPECT_EQ(form->minimumSize(), form->maximumSize());
   EXPECT_FALSE(form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(form->Bevel1->geometry(), QRect(8, 8, 609, 258));
@@ -114,9 +117,88 @@ TEST_F(MainWindowTest, HasItsCaptionAndFixedClientArea) {
   // The strip under the arena lies inside the client area and clear of the arena's frame.
   const QRect strip = form->KeyHint->geometry();
   EXPECT_GE(strip.top(), form->Bevel1->geometry().bottom());
-  EXPECT_LE(strip.bottom(), 347);
+  EXPECT_LE(strip.bottom(), TForm1::kClientHeight - 1);
   EXPECT_TRUE(form->KeyHint->isVisible());
-  EXPECT_TRUE(form->KeyHint->text().isEmpty());
+}
+
+// Every label of the strip shows its whole text inside the strip, and no two labels overlap:
+// with two human players, with one, with none and while paused.
+TEST_F(MainWindowTest, KeyStripShowsEveryEntryWholeAndApart) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  for (int player = 1; player <= 2; ++player) {
+    KeyRow& keys = Game().KeysOf(player);
+    for (int i = 0; i < 9; ++i) keys[i].KeyCode = 39;  // "Right arrow", the longest default
+  }
+  struct Case {
+    const char* name;
+    bool computer1, computer2, paused;
+    int labels;
+  };
+  for (const Case c :
+       {Case{"two humans", false, false, false, 2 * 21}, Case{"one human", true, false, false, 21},
+        Case{"no human", true, true, false, 1}, Case{"paused", false, false, true, 1}}) {
+    SCOPED_TRACE(c.name);
+    Game().Fighter(1).IsComputer = c.computer1;
+    Game().Fighter(2).IsComputer = c.computer2;
+    Game().Paused = c.paused ? 1 : 0;
+    form->UpdateKeyStrip();
+    QApplication::processEvents();
+    const QList<QLabel*> labels = form->KeyHint->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), c.labels);
+    const QRect strip = form->KeyHint->rect();
+    for (int i = 0; i < labels.size(); ++i) {
+      QLabel* label = labels[i];
+      const QRect place(label->mapTo(form->KeyHint, QPoint(0, 0)), label->size());
+      EXPECT_TRUE(strip.contains(place)) << label->text().toStdString();
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      EXPECT_GE(label->height(), label->fontMetrics().height()) << label->text().toStdString();
+      for (int j = 0; j < i; ++j) {
+        const QRect other(labels[j]->mapTo(form->KeyHint, QPoint(0, 0)), labels[j]->size());
+        EXPECT_FALSE(place.intersects(other))
+            << label->text().toStdString() << " / " << labels[j]->text().toStdString();
+      }
+    }
+  }
+}
+
+// On a scaled screen the arena is shown at a whole number of screen pixels per arena pixel:
+// its box is sized for that, and every arena pixel becomes the same square.
+TEST(ArenaScaleTest, WholeScreenPixelsPerArenaPixel) {
+  struct Case {
+    qreal dpr;
+    int scale;
+    QSize view;
+  };
+  for (const Case c : {Case{1, 1, {600, 250}}, Case{1.25, 1, {480, 200}}, Case{1.5, 2, {800, 334}},
+                       Case{2, 2, {600, 250}}, Case{3, 3, {600, 250}}}) {
+    SCOPED_TRACE(c.dpr);
+    EXPECT_EQ(ArenaScale(c.dpr), c.scale);
+    EXPECT_EQ(ArenaViewSize(c.dpr), c.view);
+    // The box holds the arena in screen pixels, with less than one logical pixel to spare.
+    EXPECT_GE(c.view.width() * c.dpr, 600 * c.scale - 1e-6);
+    EXPECT_LT((c.view.width() - 1) * c.dpr, 600 * c.scale);
+  }
+
+  // Painted on a 1.5 device: each arena pixel is exactly a 2 x 2 square.
+  QImage arena(kArenaWidth, kArenaHeight, QImage::Format_RGB32);
+  for (int y = 0; y < kArenaHeight; ++y) {
+    for (int x = 0; x < kArenaWidth; ++x) arena.setPixel(x, y, qRgb(x % 256, y, (x * 7 + y) % 256));
+  }
+  TPaintBox box;
+  box.Source = [&arena] { return &arena; };
+  box.resize(ArenaViewSize(1.5));
+  QImage shown(QSize(1200, 501), QImage::Format_RGB32);
+  shown.setDevicePixelRatio(1.5);
+  box.render(&shown);
+  int wrong = 0;
+  for (int y = 0; y < 500; ++y) {
+    for (int x = 0; x < 1200; ++x) {
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (arena.pixel(x / 2, y / 2) & 0xFFFFFF)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(box.ToArena(QPointF(400, 167)), QPoint(300, 125));
 }
 
 TEST_F(MainWindowTest, MenusAreInPlaceWithModeHidden) {
@@ -167,18 +249,181 @@ TEST_F(MainWindowTest, OptionsPausesWhileTheDialogIsOpenAndResumesAfter) {
   }
 }
 
-TEST_F(MainWindowTest, Visit1OpensTheHomePage) {
-  UrlCatcher catcher;
-  const QString scheme = form->HomePage.scheme();
-  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
-  form->Visit1->trigger();
-  QDesktopServices::unsetUrlHandler(scheme);
-  ASSERT_EQ(catcher.Opened.size(), 1);
-  EXPECT_EQ(catcher.Opened[0], form->HomePage);
+// "About Brawlix": a box with the name, version, licence, how to play and where the files are;
+// its "Open README" opens the README, and says so when nothing can open it.
+TEST_F(MainWindowTest, AboutBoxSaysWhatAndWhereAndOpensTheReadme) {
   if (form->HomePage.isLocalFile()) {
     EXPECT_TRUE(QFileInfo::exists(form->HomePage.toLocalFile()))
         << form->HomePage.toString().toStdString();
   }
+  UrlCatcher catcher;
+  const QString scheme = form->HomePage.scheme();
+  QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
+  QString text;
+  QString title;
+  QTimer::singleShot(0, form.get(), [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text() + "\n" + box->informativeText();
+    box->findChild<QPushButton*>(QStringLiteral("OpenReadme"))->click();
+  });
+  form->Visit1->trigger();
+  QDesktopServices::unsetUrlHandler(scheme);
+  EXPECT_EQ(title, QStringLiteral("About Brawlix"));
+  for (const QString& part :
+       {QStringLiteral("Brawlix 0."), QStringLiteral("Licence: "),
+        QStringLiteral("Player type Human"), QStringLiteral("README: ") + form->ReadmePlace(),
+        QDir::currentPath()}) {
+    EXPECT_TRUE(text.contains(part)) << part.toStdString() << " not in:\n" << text.toStdString();
+  }
+  ASSERT_EQ(catcher.Opened.size(), 1);
+  EXPECT_EQ(catcher.Opened[0], form->HomePage);
+
+  // Nothing to open it with: a message says where the README is.
+  form->HomePage = QUrl(QStringLiteral("brawlix-nowhere:README.md"));
+  QString warning;
+  QTimer::singleShot(0, form.get(), [&] {
+    auto* about = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(about, nullptr);
+    QTimer::singleShot(0, form.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      warning = box->text();
+      box->accept();
+    });
+    about->findChild<QPushButton*>(QStringLiteral("OpenReadme"))->click();
+  });
+  form->Visit1->trigger();
+  EXPECT_TRUE(warning.contains(QStringLiteral("brawlix-nowhere:README.md")))
+      << warning.toStdString();
+}
+
+TEST_F(MainWindowTest, NewFightWaitsForGameMode) {
+  form->RevealModeMenu();
+  form->EditItem->trigger();
+  EXPECT_FALSE(form->start->isEnabled());
+  form->startClick();
+  EXPECT_EQ(Game().FightState, NoFight);
+  form->GameItem->trigger();
+  EXPECT_TRUE(form->start->isEnabled());
+  form->start->trigger();
+  EXPECT_EQ(Game().FightState, Countdown);
+  // A fight running when the editor opens keeps the command off on the way back.
+  form->EditItem->trigger();
+  form->GameItem->trigger();
+  EXPECT_FALSE(form->start->isEnabled());
+}
+
+// Keys let go while the window does not have the keyboard never reach it: every held key is
+// let go when the window is left, when another window (dialog, message box, menu) shows, and
+// when the mode changes.
+TEST_F(MainWindowTest, HeldKeysAreLetGoWhenTheKeyboardGoesElsewhere) {
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  Game().KeysOf(1)[KeyMoveLeft].KeyCode = 37;
+  Game().KeysOf(2)[KeyJump].KeyCode = 37;
+  Game().KeysOf(2)[12].KeyCode = 'Q';
+  const auto hold = [&] {
+    SendKey(QEvent::KeyPress, Qt::Key_Left);
+    SendKey(QEvent::KeyPress, Qt::Key_Q);
+    ASSERT_EQ(Game().KeysOf(1)[KeyMoveLeft].Held, 1);
+    ASSERT_EQ(Game().KeysOf(2)[KeyJump].Held, 1);
+    ASSERT_EQ(Game().KeysOf(2)[12].Held, 1);
+  };
+  const auto allLetGo = [&] {
+    for (int p = 1; p <= 2; ++p) {
+      for (const KeyEntry& entry : Game().KeysOf(p)) {
+        if (entry.Held != 0) return false;
+      }
+    }
+    return true;
+  };
+
+  // Another window takes the keyboard.
+  QWidget other;
+  other.setWindowTitle(QStringLiteral("other"));
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  hold();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_TRUE(allLetGo()) << "window left";
+  other.close();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+  // The options dialog (as "Options" opens it) and a message box.
+  bool heldInDialog = true;
+  hold();
+  QTimer::singleShot(0, form.get(), [&] {
+    heldInDialog = !allLetGo();
+    form->Options->reject();
+  });
+  form->Options1->trigger();
+  EXPECT_FALSE(heldInDialog) << "options dialog";
+  hold();
+  QTimer::singleShot(0, form.get(), [&] {
+    heldInDialog = !allLetGo();
+    QApplication::activeModalWidget()->close();
+  });
+  QMessageBox::information(form.get(), QStringLiteral("Brawlix"), QStringLiteral("message"));
+  EXPECT_FALSE(heldInDialog) << "message box";
+
+  // A menu.
+  form->RevealModeMenu();
+  hold();
+  form->ModeItem->popup(form->mapToGlobal(QPoint(20, 20)));
+  EXPECT_TRUE(allLetGo()) << "menu";
+  form->ModeItem->hide();
+
+  // The mode changes, both ways. The editor takes no game keys, so the way back finds the
+  // keys as they were held when the editor opened.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  hold();
+  form->EditItem->trigger();
+  EXPECT_TRUE(allLetGo()) << "to the editor";
+  Game().KeysOf(1)[KeyMoveLeft].Held = 1;
+  Game().KeysOf(2)[12].Held = 1;
+  form->GameItem->trigger();
+  EXPECT_TRUE(allLetGo()) << "back to the game";
+}
+
+// A key held for a fighter goes on repeating when a menu opens under the mouse: those repeats
+// must not move through the menu. A fresh press still does.
+TEST_F(MainWindowTest, MenuOpenedByTheMouseIgnoresRepeatsOfHeldKeys) {
+  form->RevealModeMenu();
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QMenuBar* bar = form->menuBar();
+  const QPoint mode = bar->actionGeometry(form->ModeItem->menuAction()).center();
+  QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, bar->mapTo(form.get(), mode));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ModeItem->isVisible(); }));
+  QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, bar->mapTo(form.get(), mode));
+  QAction* before = form->ModeItem->activeAction();
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(form->ModeItem, &repeat);
+  }
+  EXPECT_EQ(form->ModeItem->activeAction(), before);
+  QKeyEvent fresh(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(form->ModeItem, &fresh);
+  EXPECT_NE(form->ModeItem->activeAction(), before) << "a fresh press moves through the menu";
+  form->ModeItem->hide();
+
+  // Opened from the keyboard (no button down), repeats move through it as usual.
+  form->ModeItem->popup(form->mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ModeItem->isVisible(); }));
+  before = form->ModeItem->activeAction();
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(form->ModeItem, &repeat);
+  EXPECT_NE(form->ModeItem->activeAction(), before);
+  form->ModeItem->hide();
 }
 
 TEST_F(MainWindowTest, PassesRunBackToBackAndShowTheBackBuffer) {
@@ -326,7 +571,7 @@ TEST_F(MainWindowTest, ActivationGivesTheFightersTheOptionsColours) {
 }
 
 TEST_F(MainWindowTest, TheKeyStripShowsTheKeysAndHidesInEditorMode) {
-  EXPECT_EQ(form->KeyHint->text().toStdString(), KeyHints(Game()));
+  EXPECT_EQ(form->KeyHint->Text().toStdString(), KeyStripText(KeyStrip(Game())));
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   EXPECT_TRUE(form->KeyHint->isVisible());

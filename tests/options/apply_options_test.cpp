@@ -52,22 +52,45 @@ TEST_F(ApplyOptionsTest, SetsCodesTypesAndSkillsAndLeavesTheRest) {
   EXPECT_EQ(game.Fighter(2).Color, 0x00FFFFu);
 }
 
-TEST_F(ApplyOptionsTest, KeyHintsNameTheHumanPlayersKeys) {
-  OptionsData options = DefaultOptions();
-  options.Types = {kTypeComputer, kTypeComputer};
-  ApplyOptions(options, game);
-  EXPECT_EQ(KeyHints(game), "");
-
-  options.Types = {kTypeHuman, kTypeHuman};
-  options.Keys[0][KeyJump] = 187;  // bound, but without a name
-  options.Keys[0][KeyBlock] = 1;   // no key
-  options.Keys[0][KeyCickLeftUp] = 0;
-  ApplyOptions(options, game);
-  EXPECT_EQ(
-      KeyHints(game),
-      "Player 1: move Left arrow / Right arrow, jump key 187, crouch Down arrow, punch A / S, "
-      "block -, kick D / -\n"
-      "Player 2: move O / P, jump ], crouch [, punch K / L, block M, kick ; / \"");
+// The strip under the arena in each situation a player meets: nobody human, one human, two
+// humans (with keys that have no name or none at all), and the pause over all of them.
+TEST_F(ApplyOptionsTest, KeyStripSaysWhatToDoNext) {
+  const std::string player1 =
+      "Player 1\nMove left: Left arrow\nMove right: Right arrow\nCrouch: Down arrow\n"
+      "Jump: key 187\nPunch left: A\nPunch left up: S\nBlock: -\nCick left: D\n"
+      "Cick left up: -\nPause: Pause";
+  const std::string player2 =
+      "Player 2\nMove left: O\nMove right: P\nCrouch: [\nJump: ]\nPunch left: K\n"
+      "Punch left up: L\nBlock: M\nCick left: ;\nCick left up: \"\nPause: Pause";
+  struct Case {
+    const char* name;
+    int32_t type1, type2;
+    uint8_t paused;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no human", kTypeComputer, kTypeComputer, 0,
+       "Computer against computer. To play: Options, Player 1, Player type Human."},
+      {"player 1", kTypeHuman, kTypeComputer, 0, player1},
+      {"player 2", kTypeComputer, kTypeHuman, 0, player2},
+      {"both", kTypeHuman, kTypeHuman, 0, player1 + "\n\n" + player2},
+      {"paused, both", kTypeHuman, kTypeHuman, 1, "Paused: press Pause to go on"},
+      {"paused, no human", kTypeComputer, kTypeComputer, 1, "Paused: press Pause to go on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionsData options = DefaultOptions();
+    options.Types = {c.type1, c.type2};
+    options.Keys[0][KeyJump] = 187;  // bound, but without a name
+    options.Keys[0][KeyBlock] = 1;   // no key
+    options.Keys[0][KeyCickLeftUp] = 0;
+    ApplyOptions(options, game);
+    game.Paused = c.paused;
+    const KeyStripContent strip = KeyStrip(game);
+    EXPECT_EQ(KeyStripText(strip), c.text);
+    // A line or blocks, never both.
+    EXPECT_TRUE(strip.Line.empty() != strip.Blocks.empty());
+  }
 }
 
 }  // namespace

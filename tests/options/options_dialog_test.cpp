@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -142,6 +144,111 @@ TEST_F(OptionsDialog, LayoutAndTexts) {
   }
 }
 
+// Widgets of `parent` (direct children) that are shown must lie inside it, apart from each
+// other.
+void ExpectApartAndInside(QWidget* parent, const char* what) {
+  SCOPED_TRACE(what);
+  QList<QWidget*> shown;
+  for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isVisibleTo(parent) && !child->isWindow()) shown.append(child);
+  }
+  ASSERT_GE(shown.size(), 2);
+  for (int i = 0; i < shown.size(); ++i) {
+    const QRect place = shown[i]->geometry();
+    EXPECT_TRUE(parent->rect().contains(place)) << shown[i]->objectName().toStdString();
+    for (int j = 0; j < i; ++j) {
+      EXPECT_FALSE(place.intersects(shown[j]->geometry()))
+          << shown[i]->metaObject()->className() << " " << shown[i]->objectName().toStdString()
+          << " overlaps " << shown[j]->metaObject()->className() << " "
+          << shown[j]->objectName().toStdString();
+    }
+  }
+}
+
+// At the dialog's size, in the project's font: every caption inside its frame, no control on
+// another, no text cut off, and only the nine action rows in the grids.
+TEST_F(OptionsDialog, NothingOverlapsOrIsCutOff) {
+  Open();
+  EXPECT_EQ(QFontInfo(form->font()).family(), "Liberation Sans");
+  ExpectApartAndInside(form.get(), "dialog");
+  for (int player = 1; player <= 2; ++player) {
+    SCOPED_TRACE(player);
+    form->PageControl1->setCurrentIndex(player - 1);
+    QApplication::processEvents();
+    QWidget* page = form->PageControl1->widget(player - 1);
+    QGroupBox* skill = player == 1 ? form->SkillBox1 : form->SkillBox2;
+    ASSERT_TRUE(skill->isVisible()) << "a computer player shows its skill box";
+    ExpectApartAndInside(page, "page");
+    ExpectApartAndInside(skill, "skill box");
+
+    TRadioGroup* type = player == 1 ? form->Player1_type : form->Player2_type;
+    const QSize need = type->minimumSizeHint();
+    EXPECT_LE(need.width(), type->width());
+    EXPECT_LE(need.height(), type->height());
+    // The items sit inside the frame, below its caption.
+    QStyleOptionGroupBox option;
+    option.initFrom(type);
+    option.text = type->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect caption =
+        type->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, type);
+    for (int i = 0; i < 2; ++i) {
+      const QRect item = type->Item(i)->geometry();
+      EXPECT_TRUE(type->contentsRect().contains(item)) << i;
+      EXPECT_FALSE(item.intersects(caption)) << i;
+      EXPECT_GE(item.width(), type->Item(i)->sizeHint().width()) << i;
+    }
+    EXPECT_TRUE(type->rect().contains(caption));
+    EXPECT_EQ(type->Item(0)->font(), form->font()) << "the dialog's font throughout";
+
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_GE(label->width(), label->sizeHint().width());
+      EXPECT_GE(label->height(), label->fontMetrics().height());
+    }
+
+    // The nine action rows, all in view; the unused rows are kept but not shown.
+    TKeyGrid& grid = *form->Grid(player);
+    for (int r = 1; r <= 19; ++r) EXPECT_EQ(grid.isRowHidden(r - 1), r > 9) << r;
+    const QRect last = grid.visualRect(grid.model()->index(8, 1));
+    EXPECT_LE(last.bottom(), grid.viewport()->height());
+    EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
+  }
+}
+
+// The skill bar's fill grows towards MAX: full at MAX (value 0, at the top), empty at MIN.
+TEST_F(OptionsDialog, SkillBarIsFilledFromMinUpToTheHandle) {
+  Open();
+  QSlider* bar = form->SkillBar1;
+  const QColor fill = bar->palette().color(QPalette::Highlight);
+  const auto filledRows = [&](int value, bool upper) {
+    bar->setValue(value);
+    const QImage image = bar->grab().toImage();
+    int rows = 0;
+    const int from = upper ? 0 : image.height() / 2;
+    for (int y = from; y < from + image.height() / 2; ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (std::abs(c.hue() - fill.hue()) < 12 && c.saturation() > 60) {
+          ++rows;
+          break;
+        }
+      }
+    }
+    return rows;
+  };
+  const int maxUpper = filledRows(0, true);
+  const int maxLower = filledRows(0, false);
+  const int minUpper = filledRows(3, true);
+  const int minLower = filledRows(3, false);
+  EXPECT_GT(maxUpper, 10);
+  EXPECT_GT(maxLower, 10);
+  EXPECT_LT(minUpper, 3);
+  EXPECT_LT(minLower, 3);
+  EXPECT_EQ(filledRows(2, true), 0) << "at 2 only the lower part is filled";
+  EXPECT_GT(filledRows(2, false), 5);
+}
+
 TEST_F(OptionsDialog, FirstStartShowsAndWritesTheDefaults) {
   Open();
   EXPECT_EQ(ReadBytes("options.dat"), FirstStartBytes());
@@ -237,22 +344,43 @@ TEST_F(OptionsDialog, EnterStartsACaptureAndASecondEnterBindsEnter) {
 
 // Keys the dialog or the focus chain would otherwise take reach a waiting cell, and outside a
 // capture they close nothing.
-TEST_F(OptionsDialog, EscapeAndTabAreCapturedLikeOtherKeys) {
+// Esc is the way out of a capture (the old key stays) and can no longer be bound; any other
+// key, Tab included, binds as before. With no capture waiting, Esc closes the dialog as Cancel.
+TEST_F(OptionsDialog, EscCancelsACaptureOrClosesTheDialogAsCancel) {
   Open();
-  struct Case {
-    Qt::Key key;
-    const char* name;
-  };
-  for (const Case c : {Case{Qt::Key_Escape, "Esc"}, Case{Qt::Key_Tab, "TAB"}}) {
-    SCOPED_TRACE(c.name);
-    Capture(1, 7, c.key);
-    EXPECT_EQ(KeyCell(1, 7), c.name);
+  const OptionsData stored = ControlsOf(*form);
+  for (int player = 1; player <= 2; ++player) {
+    SCOPED_TRACE(player);
+    const QString old = KeyCell(player, 7);
+    Capture(player, 7, Qt::Key_Escape);
+    EXPECT_EQ(KeyCell(player, 7), old);
+    EXPECT_FALSE(form->Grid(player)->Waiting());
     EXPECT_TRUE(form->isVisible());
   }
-  Click(1, 1, 3);
-  Key(1, Qt::Key_Escape);
+  Capture(1, 7, Qt::Key_Tab);
+  EXPECT_EQ(KeyCell(1, 7), "TAB");
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(KeyCell(1, 3), "Down arrow");
+  // After Esc has ended a capture the selection moves again.
+  Capture(1, 3, Qt::Key_Escape);
+  Click(1, 1, 4);
+  EXPECT_EQ(form->KeyList1->CurRow, 4);
+
+  // No capture waiting: Esc is Cancel.
+  ClickType(*form->Player1_type, 0);
+  ASSERT_NE(ControlsOf(*form), stored);
+  Key(1, Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Rejected);
+  EXPECT_EQ(ControlsOf(*form), stored);
+  EXPECT_TRUE(game->Fighter(1).IsComputer);
+
+  // Wherever the focus is.
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Button1->setFocus();
+  QTest::keyClick(form->Button1, Qt::Key_Escape);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 
 // A captured key leaves every other cell that showed it, in either grid.
@@ -269,6 +397,7 @@ TEST_F(OptionsDialog, CapturedKeyIsDroppedFromEveryOtherCell) {
       {"player 2 takes Space from player 1's Block", 2, 7, Qt::Key_Space, 1, 7},
       {"player 1 takes A from its own Punch left", 1, 3, Qt::Key_A, 1, 5},
       {"player 1 takes O from player 2's Move left", 1, 1, Qt::Key_O, 2, 1},
+      {"player 1 takes K from player 2's Punch left", 1, 4, Qt::Key_K, 2, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -279,6 +408,13 @@ TEST_F(OptionsDialog, CapturedKeyIsDroppedFromEveryOtherCell) {
     const QString name = KeyCell(c.player, c.row);
     EXPECT_FALSE(name.isEmpty());
     EXPECT_EQ(KeyCell(c.emptiedPlayer, c.emptiedRow), "");
+    // The dialog says where the key came from, also when that cell is on the other tab.
+    EXPECT_EQ(form->CaptureNoteText(),
+              QString("%1 was Player %2's %3; that cell is now empty.")
+                  .arg(name)
+                  .arg(c.emptiedPlayer)
+                  .arg(form->Grid(c.emptiedPlayer)->Cell(0, c.emptiedRow)));
+    EXPECT_TRUE(form->CaptureNote->isVisible());
     // Nothing else changed.
     OptionsData expected = before;
     expected.Keys[c.player - 1][c.row - 1] = KeyNameToCode(name.toStdString());
@@ -290,7 +426,14 @@ TEST_F(OptionsDialog, CapturedKeyIsDroppedFromEveryOtherCell) {
     EXPECT_EQ(KeyCode(c.emptiedPlayer, c.emptiedRow - 1), 1);
     EXPECT_EQ(KeyCode(c.player, c.row - 1), expected.Keys[c.player - 1][c.row - 1]);
     EXPECT_EQ(FileOptions(), expected);
+    EXPECT_EQ(form->CaptureNoteText(), "") << "Apply starts afresh";
   }
+  // A key that was nowhere else says nothing.
+  fs::remove("options.dat");
+  Open();
+  Capture(1, 1, Qt::Key_Z);
+  EXPECT_EQ(KeyCell(1, 1), "Z");
+  EXPECT_EQ(form->CaptureNoteText(), "");
 }
 
 TEST_F(OptionsDialog, UnnamedKeyLeavesTheCellEmptyAndNoBindingAfterApply) {
@@ -313,7 +456,7 @@ TEST_F(OptionsDialog, DoubleClickOutsideTheActionKeysDoesNothing) {
     int col;
     int row;
   };
-  for (const Case c : {Case{0, 4}, Case{0, 1}, Case{1, 10}, Case{1, 19}, Case{0, 15}}) {
+  for (const Case c : {Case{0, 4}, Case{0, 1}, Case{0, 9}}) {
     SCOPED_TRACE(::testing::Message() << "col " << c.col << " row " << c.row);
     DoubleClick(2, c.col, c.row);
     EXPECT_EQ(form->KeyList2->CurRow, c.row) << "the cell is selected";
@@ -363,21 +506,26 @@ TEST_F(OptionsDialog, PlayerTypeShowsTheSkillBoxAndReachesTheFighterOnApply) {
 TEST_F(OptionsDialog, ColourComesFromTheColourDialogAndReachesTheFighterOnApply) {
   Open();
   const QColor chosen(0x11, 0x22, 0x33);
+  QColor startedAt;
   QTimer::singleShot(0, form.get(), [&] {
+    startedAt = form->ColorDialog1->currentColor();
     form->ColorDialog1->setCurrentColor(chosen);
     form->ColorDialog1->accept();
   });
   QTest::mouseClick(form->p2_color, Qt::RightButton);
   EXPECT_EQ(form->p2_color->Color(), 0x332211u);
+  EXPECT_EQ(startedAt, QColor(0, 0, 0xFF)) << "the picker starts at player 2's blue";
   EXPECT_EQ(form->p1_color->Color(), 0x008000u);
 
   // A colour dialog left with Cancel changes nothing.
   QTimer::singleShot(0, form.get(), [&] {
+    startedAt = form->ColorDialog1->currentColor();
     form->ColorDialog1->setCurrentColor(Qt::white);
     form->ColorDialog1->reject();
   });
   QTest::mouseClick(form->p1_color, Qt::LeftButton);
   EXPECT_EQ(form->p1_color->Color(), 0x008000u);
+  EXPECT_EQ(startedAt, QColor(0, 0x80, 0)) << "the picker starts at player 1's green";
 
   Apply();
   EXPECT_EQ(game->Fighter(2).Color, 0x332211u);

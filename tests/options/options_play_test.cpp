@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "game/game.h"
+#include "options/key_hint.h"
+#include "options/key_strip.h"
 #include "options/options_dialog.h"
 #include "platform/clock.h"
 #include "shell/main_window.h"
@@ -71,7 +73,7 @@ class OptionsInTheGame : public testing::InTempDir {
 
 TEST_F(OptionsInTheGame, BoundKeyMovesTheFighterAfterApply) {
   EXPECT_TRUE(game->Fighter(1).IsComputer);
-  EXPECT_EQ(form1->KeyHint->text(), "") << "no human player, no keys to show";
+  EXPECT_EQ(form1->KeyHint->Text(), kNoHumanHint) << "no human player: how to become one";
 
   // Paused with the Pause key first: closing the dialog resumes all the same.
   QTest::keyClick(form1.get(), Qt::Key_Pause);
@@ -87,9 +89,10 @@ TEST_F(OptionsInTheGame, BoundKeyMovesTheFighterAfterApply) {
   EXPECT_FALSE(form3->isVisible());
   EXPECT_FALSE(game->Fighter(1).IsComputer);
   EXPECT_EQ(game->KeysOf(1)[KeyMoveLeft].KeyCode, 81);
-  const QString hint = form1->KeyHint->text();
-  EXPECT_TRUE(hint.contains("Player 1: move Q / Right arrow")) << hint.toStdString();
-  EXPECT_TRUE(hint.contains("Player 2: move O / P")) << hint.toStdString();
+  const QString hint = form1->KeyHint->Text();
+  EXPECT_TRUE(hint.startsWith("Player 1\nMove left: Q\nMove right: Right arrow\n"))
+      << hint.toStdString();
+  EXPECT_TRUE(hint.contains("\n\nPlayer 2\nMove left: O\nMove right: P\n")) << hint.toStdString();
 
   form1->startClick();
   RunFor(2600);
@@ -117,8 +120,14 @@ TEST_F(OptionsInTheGame, KeyHintFollowsTheModeAndTheBindings) {
     Capture(*form3->KeyList2, 7, Qt::Key_B);  // "Block"
     QTest::mouseClick(form3->Button1, Qt::LeftButton);
   });
-  EXPECT_EQ(form1->KeyHint->text().toStdString(),
-            "Player 2: move O / P, jump ], crouch [, punch K / L, block B, kick ; / \"");
+  EXPECT_EQ(form1->KeyHint->Text().toStdString(),
+            "Player 2\nMove left: O\nMove right: P\nCrouch: [\nJump: ]\nPunch left: K\n"
+            "Punch left up: L\nBlock: B\nCick left: ;\nCick left up: \"\nPause: Pause");
+  // The Pause key says how to go on, and the keys come back with the game.
+  QTest::keyClick(form1.get(), Qt::Key_Pause);
+  EXPECT_EQ(form1->KeyHint->Text(), kPausedHint);
+  QTest::keyClick(form1.get(), Qt::Key_Pause);
+  EXPECT_TRUE(form1->KeyHint->Text().startsWith("Player 2\n"));
   form1->EditItem->trigger();
   EXPECT_TRUE(form1->KeyHint->isHidden());
   form1->GameItem->trigger();
