@@ -299,11 +299,11 @@ void TForm1::PresentBackBuffer() {
 
 void TForm1::SetStartEnabled(bool enabled) {
   // A fight started in the editor would count down unseen: the command waits for Game mode.
-  start->setEnabled(enabled && (!game_ || game_->Mode == 0));
+  start->setEnabled(enabled && (!game_ || game_->Mode == GameMode::Game));
 }
 
 void TForm1::startClick() {
-  if (game_ && game_->Mode == 0) game_->NewFight();
+  if (game_ && game_->Mode == GameMode::Game) game_->NewFight();
 }
 
 void TForm1::Options1Click() {
