@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "options/gamepad_panel.h"
 #include "options/options_dialog.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_gamepad.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -49,9 +51,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Brawlix"));
   QApplication::setApplicationDisplayName(QStringLiteral("Brawlix"));
 
+  // Pads are optional: without SDL's game-controller subsystem the game plays on its keys.
+  brawlix::SdlGamepads gamepads;
+
   brawlix::TForm1 form1(nullptr, [&audio] { return brawlix::StartSound(audio); });
   // After the window, so that the fighters it reads the options into exist.
-  brawlix::AttachOptionsDialog(form1);
+  brawlix::TForm3* form3 = brawlix::AttachOptionsDialog(form1);
+  if (form3 != nullptr) brawlix::AttachGamepadOptions(*form3, form1, gamepads);
   // BRAWLIX_STARTUP_PROBE=1 says how long the start took, up to the first arena on the screen.
   if (std::getenv("BRAWLIX_STARTUP_PROBE") != nullptr) {
     auto once = std::make_shared<QMetaObject::Connection>();

@@ -13,6 +13,7 @@
 
 #include "editor/editor_controls.h"
 #include "platform/qt_keys.h"
+#include "platform/sdl_gamepad.h"
 #include "shell/arena_background.h"
 
 #ifndef BRAWLIX_HOMEPAGE
@@ -214,7 +215,10 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
 }
 
 void TForm1::IdlePass() {
-  if (game_) game_->IdlePass();
+  if (!game_) return;
+  // What the pads did since the last pass reaches the KeyTable before this one.
+  if (Gamepads != nullptr) Gamepads->Poll(*game_);
+  game_->IdlePass();
 }
 
 void TForm1::PresentBackBuffer() {

@@ -24,6 +24,7 @@ class QMouseEvent;
 namespace brawlix {
 
 class EditorControls;
+class SdlGamepads;
 
 // The arena paint box. It shows whatever its owner hands it and reports the mouse in its own
 // coordinates (the editor drags control points with it).
@@ -113,6 +114,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   EditorControls* Editor = nullptr;
   // What Visit1 opens.
   QUrl HomePage;
+  // The pads, read before every pass; none when null.
+  SdlGamepads* Gamepads = nullptr;
   // The arena picture (the hidden image ResImg of the design).
   const QImage ResImg;
 
