@@ -29,8 +29,7 @@ QString Text(std::string_view text) {
 }
 
 QString PadNameText(const TPadPlayers& pads, int player) {
-  return QStringLiteral("Gamepad: ") +
-         (pads.HasPad(player) ? QString::fromStdString(pads.NameOf(player)) : kNoPad);
+  return pads.HasPad(player) ? QString::fromStdString(pads.NameOf(player)) : kNoPad;
 }
 
 }  // namespace
@@ -42,24 +41,24 @@ TGamepadPanel::TGamepadPanel(int player, QWidget* parent)
   setObjectName(player == 1 ? "GamepadPanel1" : "GamepadPanel2");
   PadName = new QLabel(this);
   PadName->setObjectName("PadName");
-  PadName->setGeometry(8, 18, 140, 42);
+  PadName->setGeometry(8, 20, 96, 44);
   PadName->setWordWrap(true);
   PadName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SwapButton = new QPushButton(QStringLiteral("Swap pads"), this);
   SwapButton->setObjectName("SwapPads");
-  SwapButton->setGeometry(8, 64, 90, 25);
+  SwapButton->setGeometry(8, 70, 90, 25);
   SwapButton->setAutoDefault(false);
 
   Buttons = new QTableWidget(kPadActions, 2, this);
   Buttons->setObjectName(player == 1 ? "PadButtons1" : "PadButtons2");
-  Buttons->setGeometry(150, 14, 225, 106);
+  Buttons->setGeometry(108, 14, 267, 106);
   Buttons->setHorizontalHeaderLabels({"Action", "Pad button"});
   Buttons->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Buttons->horizontalHeader()->setFixedHeight(kRowHeight);
   Buttons->horizontalHeader()->setHighlightSections(false);
   Buttons->horizontalHeader()->setSectionsClickable(false);
-  Buttons->setColumnWidth(0, 100);
-  Buttons->setColumnWidth(1, 105);
+  Buttons->setColumnWidth(0, 90);
+  Buttons->setColumnWidth(1, 158);
   Buttons->verticalHeader()->hide();
   Buttons->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Buttons->verticalHeader()->setMinimumSectionSize(kRowHeight);

@@ -89,14 +89,14 @@ class GamepadOptions : public testing::InTempDir {
 
 TEST_F(GamepadOptions, PanelsAndStripShowThePadEachPlayerIsOnAndSwapMovesIt) {
   EXPECT_EQ(form1->Gamepads, &pads);
-  EXPECT_EQ(Panel(1).PadName->text(), "Gamepad: none");
-  EXPECT_EQ(Panel(2).PadName->text(), "Gamepad: none");
+  EXPECT_EQ(Panel(1).PadName->text(), "none");
+  EXPECT_EQ(Panel(2).PadName->text(), "none");
   EXPECT_TRUE(std::filesystem::exists("gamepads.ini"));  // the defaults, written at first start
 
   pad = std::make_unique<VirtualPad>("Pad one");
   Poll();
-  EXPECT_EQ(Panel(1).PadName->text(), "Gamepad: Pad one");
-  EXPECT_EQ(Panel(2).PadName->text(), "Gamepad: none");
+  EXPECT_EQ(Panel(1).PadName->text(), "Pad one");
+  EXPECT_EQ(Panel(2).PadName->text(), "none");
   const QString strip = form1->KeyHint->text();
   EXPECT_TRUE(strip.startsWith("Player 1 (Pad one): move D-pad left / D-pad right"))
       << strip.toStdString();
@@ -106,8 +106,8 @@ TEST_F(GamepadOptions, PanelsAndStripShowThePadEachPlayerIsOnAndSwapMovesIt) {
     QTest::mouseClick(Panel(2).SwapButton, Qt::LeftButton);
     form3->Button2->click();
   });
-  EXPECT_EQ(Panel(1).PadName->text(), "Gamepad: none");
-  EXPECT_EQ(Panel(2).PadName->text(), "Gamepad: Pad one");
+  EXPECT_EQ(Panel(1).PadName->text(), "none");
+  EXPECT_EQ(Panel(2).PadName->text(), "Pad one");
   EXPECT_TRUE(form1->KeyHint->text().startsWith("Player 1: move Left arrow"));
   EXPECT_TRUE(form1->KeyHint->text().contains("Player 2 (Pad one)"));
   // Now the pad drives player 2.
@@ -119,7 +119,7 @@ TEST_F(GamepadOptions, PanelsAndStripShowThePadEachPlayerIsOnAndSwapMovesIt) {
   pad.reset();
   Poll();
   EXPECT_EQ(Held(2, KeyPunchLeft), 0);
-  EXPECT_EQ(Panel(2).PadName->text(), "Gamepad: none");
+  EXPECT_EQ(Panel(2).PadName->text(), "none");
   EXPECT_TRUE(form1->KeyHint->text().contains("Player 2: move O / P"));
 }
 
