@@ -167,6 +167,34 @@ TEST_F(SdlGamepadTest, UnpluggedMidFightItsEntriesAreLetGoAndPlayGoesOnOnKeys) {
   EXPECT_EQ(game.Fighter1->State, Crouching);
 }
 
+// A pad plugged in before the game starts is found on the first read, like one plugged in later.
+TEST(SdlGamepadStart, APadPluggedInBeforeTheStartIsFound) {
+  // Holds the joystick subsystem up so the pad can exist before the game's pads start.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  if (SDL_NumJoysticks() > 0) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    GTEST_SKIP() << "a real joystick is plugged in";
+  }
+  auto pad = std::make_unique<VirtualPad>("Early pad");
+  {
+    ManualClock clock{0};
+    NullCanvas canvas;
+    SilentSound sound;
+    TGame game{clock, canvas, sound};
+    OptionsData options = DefaultOptions();
+    ApplyOptions(options, game);
+    SdlGamepads pads;
+    ASSERT_TRUE(pads.Available());
+    pads.Poll(game);
+    EXPECT_EQ(pads.Players.NameOf(1), "Early pad");
+    pad->SetButton(PadInput::Y, true);
+    pads.Poll(game);
+    EXPECT_EQ(game.KeysOf(1)[KeyCickLeftUp].Held, 1);
+  }
+  pad.reset();
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 // Writes the pad's presses down as the simulator's script commands, at the pass they came
 // before, and passes them on to the game.
 class ScriptSink : public PadKeySink {
