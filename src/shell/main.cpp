@@ -14,6 +14,7 @@
 
 #include "options/options_file.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_gamepad.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -50,7 +51,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brawlix"));
 
+  // Pads are optional: without SDL's game-controller subsystem the game plays on its keys.
+  brawlix::SdlGamepads gamepads;
+
   brawlix::TForm1 form1(nullptr, [&audio] { return brawlix::StartSound(audio); });
+  form1.UseGamepads(gamepads);
   // BRAWLIX_STARTUP_PROBE=1 says how long the start took, up to the first arena on the screen.
   if (std::getenv("BRAWLIX_STARTUP_PROBE") != nullptr) {
     auto once = std::make_shared<QMetaObject::Connection>();

@@ -19,9 +19,13 @@
 #include <exception>
 
 #include "editor/editor_controls.h"
+#include "gamepad/pad_hint.h"
+#include "gamepad/pad_settings.h"
+#include "options/gamepad_panel.h"
 #include "options/key_strip.h"
 #include "options/options_dialog.h"
 #include "platform/qt_keys.h"
+#include "platform/sdl_gamepad.h"
 #include "shell/arena_background.h"
 
 #ifndef BRAWLIX_HOMEPAGE
@@ -290,7 +294,10 @@ void TForm1::ComposeFrontEnd() {
 }
 
 void TForm1::IdlePass() {
-  if (game_) game_->IdlePass();
+  if (!game_) return;
+  // What the pads did since the last pass reaches the KeyTable before this one.
+  if (Gamepads != nullptr) Gamepads->Poll(*game_);
+  game_->IdlePass();
 }
 
 void TForm1::PresentBackBuffer() {
@@ -432,7 +439,18 @@ void TForm1::UpdateKeyStrip() {
     KeyHint->SetContent({});
     return;
   }
-  KeyHint->SetContent(KeyStrip(*game_));
+  KeyHint->SetContent(Gamepads != nullptr ? InputStrip(*game_, Gamepads->Players)
+                                          : KeyStrip(*game_));
+}
+
+void TForm1::UseGamepads(SdlGamepads& pads) {
+  if (!game_ || Options == nullptr) return;
+  Gamepads = &pads;
+  PadOptions =
+      new TGamepadOptions(*Options, *game_, pads.Players, GamepadFileBeside(Options->Path()));
+  // Applied pad buttons and pads plugged in or swapped change what the strip shows.
+  connect(PadOptions, &TGamepadOptions::PadsChanged, this, &TForm1::UpdateKeyStrip);
+  UpdateKeyStrip();
 }
 
 QString TForm1::ReadmePlace() const {

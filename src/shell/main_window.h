@@ -27,7 +27,9 @@ class QMouseEvent;
 namespace brawlix {
 
 class EditorControls;
+class SdlGamepads;
 class TForm3;
+class TGamepadOptions;
 class TKeyStrip;
 
 // The arena paint box. It shows whatever its owner hands it and reports the mouse in its own
@@ -103,6 +105,10 @@ class TForm1 final : public QMainWindow, public GameHost {
   void RevealModeMenu();
   // Shows what the strip below the arena should say now (pause, players, keys).
   void UpdateKeyStrip();
+  // Lets the pads drive the players: read before every pass, shown in the options dialog and
+  // in the key strip. Does nothing while the window runs without a game. `pads` must outlive
+  // the window.
+  void UseGamepads(SdlGamepads& pads);
   // The "About Brawlix" box: name, version, licence, how to play, where the files are.
   void ShowAboutBox();
   // Where the README is, as the About box names it.
@@ -132,6 +138,10 @@ class TForm1 final : public QMainWindow, public GameHost {
   TForm3* Options = nullptr;
   // What Visit1 opens.
   QUrl HomePage;
+  // The pads, read before every pass; none when null.
+  SdlGamepads* Gamepads = nullptr;
+  // The pad buttons' part of the options dialog; null without pads.
+  TGamepadOptions* PadOptions = nullptr;
   // The arena picture (the hidden image ResImg of the design).
   const QImage ResImg;
 
