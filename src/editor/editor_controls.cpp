@@ -91,11 +91,20 @@ EditorControls::EditorControls(QWidget* window, TGame& game, QWidget* frontBuff,
   connect(Bar->LockButton, &QToolButton::toggled, this,
           [this](bool down) { editor_.LockChildren = down; });
 
-  game_.Editor = &editor_;
+  game_.Editor = this;
 }
 
 EditorControls::~EditorControls() {
-  if (game_.Editor == &editor_) game_.Editor = nullptr;
+  if (game_.Editor == this) game_.Editor = nullptr;
+}
+
+void EditorControls::EditorPass() {
+  // A pass tests every marker against the cursor; asking the window system for it each time
+  // costs a round trip to the display server per marker.
+  passCursor_ = CursorPos();
+  inPass_ = true;
+  editor_.EditorPass();
+  inPass_ = false;
 }
 
 bool EditorControls::Open() {
@@ -148,6 +157,7 @@ void EditorControls::MouseUp() {
 }
 
 TPoint EditorControls::CursorPos() const {
+  if (inPass_) return passCursor_;
   const QPoint p = frontBuff_->mapFromGlobal(QCursor::pos());
   return {p.x(), p.y()};
 }

@@ -37,6 +37,16 @@ constexpr QRect kKeyHintPlace(8, 286, 609, 54);
 
 }  // namespace
 
+// The game's clock when none is given: the paced loop's virtual clock, starting where the
+// replay played back started, or at the machine's tick count and time of day.
+std::unique_ptr<Clock> MakeGameClock(const LoopSettings& loop) {
+  if (loop.FlatOut) return std::make_unique<RealClock>();
+  if (loop.Playback)
+    return std::make_unique<VirtualClock>(loop.Playback->Tick, loop.Playback->Clock);
+  RealClock real;
+  return std::make_unique<VirtualClock>(static_cast<uint32_t>(SteadyMs()), real.UtcTime());
+}
+
 QUrl DefaultHomePage() {
   const QString page = QStringLiteral(BRAWLIX_HOMEPAGE);
   if (!page.isEmpty()) return QUrl(page);
@@ -73,11 +83,16 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
   emit MouseUp(event);
 }
 
-TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* parent)
+TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, QWidget* parent,
+               LoopSettings loop)
     : QMainWindow(parent),
       HomePage(DefaultHomePage()),
       ResImg(MakeArenaBackground()),
-      clock_(clock ? std::move(clock) : std::make_unique<RealClock>()) {
+      pacedClock_(!clock && !loop.FlatOut),
+      clock_(clock ? std::move(clock) : MakeGameClock(loop)),
+      loopSettings_(std::move(loop)) {
+  // A clock given by the caller runs the passes back to back; the game's own is paced.
+  if (pacedClock_) virtualClock_ = static_cast<VirtualClock*>(clock_.get());
   setWindowTitle(QStringLiteral("Brawlix"));
   // A fixed border with the system menu and the close button, nothing to resize or maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -99,6 +114,8 @@ TForm1::~TForm1() {
   // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
   // and last the sound.
   idleTimer_.stop();
+  // The run of play ends here: its replay is written before the game goes.
+  loop_.reset();
   // The editor refers to the game, so it goes first.
   delete Editor;
   Editor = nullptr;
@@ -196,7 +213,9 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
   backBuffer_ = std::make_unique<QtCanvas>(ResImg);
   // TGame resets the BackBuffer, the state, the droplets, the phase library, the fighters
   // and PassTick, in that order.
-  game_ = std::make_unique<TGame>(*clock_, *backBuffer_, *sound_, this);
+  const std::string_view phaseText =
+      loopSettings_.Playback ? std::string_view(loopSettings_.Playback->PhaseText) : "";
+  game_ = std::make_unique<TGame>(*clock_, *backBuffer_, *sound_, this, phaseText);
   SetStartEnabled(game_->StartEnabled);
 
   Editor = new EditorControls(Client, *game_, FrontBuff, Bevel1, KeyHint);
@@ -207,6 +226,18 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
           [this](QMouseEvent* event) { Editor->MouseMove(event->position().toPoint()); });
   connect(FrontBuff, &TPaintBox::MouseUp, this, [this](QMouseEvent*) { Editor->MouseUp(); });
 
+  if (virtualClock_ != nullptr) {
+    loop_ = std::make_unique<PacedLoop>(*game_, *virtualClock_, backBuffer_->BackBuffer(),
+                                        *FrontBuff, idleTimer_, loopSettings_);
+    if (loop_->PlayingBack()) {
+      start->setEnabled(false);
+      Options1->setEnabled(false);
+      connect(loop_.get(), &PacedLoop::PlaybackStateChanged, this, &TForm1::ShowReplayTitle);
+      ShowReplayTitle();
+    }
+    loop_->Start();
+    return;
+  }
   // Passes run back to back: a zero-interval timer fires whenever no event is waiting.
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, &TForm1::IdlePass);
@@ -218,20 +249,45 @@ void TForm1::IdlePass() {
 }
 
 void TForm1::PresentBackBuffer() {
-  FrontBuff->update();
+  if (loop_) {
+    loop_->PresentWanted();
+  } else {
+    FrontBuff->update();
+  }
 }
 
 void TForm1::SetStartEnabled(bool enabled) {
-  start->setEnabled(enabled);
+  // A replay plays its own fights; a fight started here would not be the one recorded.
+  start->setEnabled(enabled && !(loop_ && loop_->PlayingBack()));
+}
+
+void TForm1::BeforeInput() {
+  if (loop_) loop_->BeforeInput();
+}
+
+void TForm1::ShowReplayTitle() {
+  const QString name =
+      QFileInfo(QString::fromStdString(loopSettings_.Playback ? loopSettings_.ReplayName : ""))
+          .fileName();
+  QString state;
+  if (loop_->PlaybackEnded()) {
+    state = QStringLiteral(" (ended)");
+  } else if (loop_->PlaybackHeld()) {
+    state = QStringLiteral(" (paused)");
+  }
+  setWindowTitle(QStringLiteral("Brawlix - replay %1%2").arg(name, state));
 }
 
 void TForm1::startClick() {
-  if (game_) game_->NewFight();
+  if (!game_ || (loop_ && loop_->PlayingBack())) return;
+  BeforeInput();
+  if (game_->NewFight() && loop_) loop_->NewFightAccepted();
 }
 
 void TForm1::Options1Click() {
   // The dialog sets up the fighters and the KeyTable: without a game there is nothing to set.
-  if (!game_) return;
+  if (!game_ || (loop_ && loop_->PlayingBack())) return;
+  BeforeInput();
   game_->Paused = 1;
   if (ShowOptionsDialog) ShowOptionsDialog();
   // Closing the dialog always resumes, also when the game had been paused before.
@@ -247,11 +303,13 @@ void TForm1::RevealModeMenu() {
 }
 
 void TForm1::EditItemClick() {
+  BeforeInput();
   EditItem->setChecked(true);
   if (Editor != nullptr) Editor->Open();
 }
 
 void TForm1::GameItemClick() {
+  BeforeInput();
   GameItem->setChecked(true);
   if (Editor != nullptr) Editor->Close();
 }
@@ -260,6 +318,12 @@ void TForm1::GameKey(const QKeyEvent& event) {
   if (!game_ || !ReachesGame(event)) return;
   const uint16_t code = VirtualKeyCode(event);
   if (code == 0) return;
+  if (loop_ && loop_->PlayingBack()) {
+    // Watching a replay: the players' keys would change what was recorded; Pause holds it.
+    if (code == kPauseKey && event.type() == QEvent::KeyPress) loop_->TogglePlaybackHold();
+    return;
+  }
+  BeforeInput();
   if (event.type() == QEvent::KeyPress) {
     game_->KeyDown(code);
   } else {

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
 #include "shell/game.h"
+#include "shell/paced_loop.h"
 #include "sound/sound_output.h"
 
 class QKeyEvent;
@@ -61,11 +62,13 @@ class TForm1 final : public QMainWindow, public GameHost {
   static constexpr int kClientWidth = 623;
   static constexpr int kClientHeight = 348;
 
-  // `clock` drives the game (a RealClock when none is given). `initSound` is the sound
-  // set-up; without one the game plays silently. When it fails, the window shows the error
-  // and stays open without a game.
+  // `clock` drives the game with passes back to back, as the tests do. Without one the game
+  // runs on its VirtualClock, paced by real time and recorded as `loop` says (or, with
+  // `loop.FlatOut`, back to back on a RealClock). `initSound` is the sound set-up; without one
+  // the game plays silently. When it fails, the window shows the error and stays open without
+  // a game.
   explicit TForm1(std::unique_ptr<Clock> clock = nullptr, SoundSetUp initSound = nullptr,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, LoopSettings loop = {});
   ~TForm1() override;
 
   // GameHost.
@@ -79,6 +82,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   // The message of a failed sound set-up; empty when it succeeded.
   const QString& StartUpError() const { return startUpError_; }
   QTimer& IdleTimer() { return idleTimer_; }
+  // The paced loop; null with a given clock, with --flat-out and without a game.
+  PacedLoop* Loop() { return loop_.get(); }
 
   // Menu commands.
   void startClick();
@@ -128,13 +133,20 @@ class TForm1 final : public QMainWindow, public GameHost {
   void StartUp(const SoundSetUp& initSound);
   void IdlePass();
   void GameKey(const QKeyEvent& event);
+  // Paced loop: the passes due run before an input takes effect.
+  void BeforeInput();
+  void ShowReplayTitle();
 
+  const bool pacedClock_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<SoundOutput> sound_;
   std::unique_ptr<QtCanvas> backBuffer_;
   std::unique_ptr<TGame> game_;
   QTimer idleTimer_;
   QString startUpError_;
+  LoopSettings loopSettings_;
+  VirtualClock* virtualClock_ = nullptr;
+  std::unique_ptr<PacedLoop> loop_;
 };
 
 }  // namespace brawlix

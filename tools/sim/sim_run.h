@@ -26,6 +26,12 @@ class FrameOutput {
 // main() supplies the Qt one; without a maker, --frames is refused.
 using FrameOutputMaker = std::function<std::unique_ptr<FrameOutput>(const std::string& dir)>;
 
+// A replay whose fights did not end as the game recorded them: main() exits with status 3.
+class ReplayMismatch : public SimError {
+ public:
+  explicit ReplayMismatch(const std::string& message) : SimError(message) {}
+};
+
 // Reads a whole file; throws SimError naming the file when it cannot.
 std::string ReadWholeFile(const std::string& path);
 
