@@ -173,13 +173,13 @@ void PacedLoop::Schedule(int64_t now) {
     timer_.stop();
     return;
   }
-  int64_t wakeAt = pacer_.DueAt();
-  if (game_.Mode == 1) {
-    wakeAt = now + frameMs_;
-  } else if (game_.Paused != 0) {
-    wakeAt = now + kPausedWakeMs;
-  }
-  if (presentWanted_) wakeAt = std::min(wakeAt, nextPresentAt_);
+  // The passes of a screen refresh run together when it ends, each at its own virtual time:
+  // the screen shows no picture between, and inputs run the passes due before they act, so
+  // they still land before the pass of their millisecond. Waking for every millisecond would
+  // cost more than the passes themselves.
+  int64_t wakeAt = std::max(pacer_.DueAt(), now + frameMs_);
+  if (game_.Paused != 0 && game_.Mode == 0) wakeAt = now + kPausedWakeMs;
+  if (presentWanted_) wakeAt = std::min(wakeAt, std::max(nextPresentAt_, pacer_.DueAt()));
   timer_.start(static_cast<int>(std::clamp<int64_t>(wakeAt - now, 0, 1000)));
 }
 
