@@ -294,13 +294,10 @@ std::string FormatReplay(const Replay& replay) {
     out += "\n# phases builtin\n";
   } else {
     out += "\n# phases embedded\n";
-    std::string_view rest = replay.PhaseText;
-    while (!rest.empty()) {
-      const size_t end = rest.find('\n');
+    for (const std::string_view line : Lines(replay.PhaseText)) {
       out += "#| ";
-      out += rest.substr(0, end);
+      out += line;
       out += '\n';
-      rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
     }
   }
   for (const ReplayCommand& cmd : replay.Commands) {

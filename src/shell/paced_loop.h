@@ -49,6 +49,9 @@ class PacedLoop final : public QObject {
 
   // Arms the timer; the first pass runs at virtual ms 0 when it first fires.
   void Start();
+  // What the timer runs: the passes that are due, a present when one is wanted and allowed,
+  // and the next wake-up.
+  void Wake();
   // Before a key, menu command or dialog takes effect: runs the passes that are due, then shows
   // the next pass's time on the clock, so the input acts as a command before that pass does.
   void BeforeInput();
@@ -78,7 +81,6 @@ class PacedLoop final : public QObject {
   void PlaybackStateChanged();
 
  private:
-  void Wake();
   void RunDue(int64_t now);
   void RunPass();
   void StartRecording();
