@@ -76,7 +76,9 @@ std::string_view HeaderValue(const std::vector<std::string_view>& lines, size_t 
   const auto line = static_cast<int32_t>(index + 1);
   const std::string prefix = "# " + std::string(key) + " ";
   if (index >= lines.size()) {
-    throw ReplayError(line, "the replay is truncated: expected \"" + prefix + "...\"");
+    // Named by the last line there is.
+    throw ReplayError(static_cast<int32_t>(lines.size()),
+                      "the replay is truncated after this line: expected \"" + prefix + "...\"");
   }
   if (!lines[index].starts_with(prefix)) {
     throw ReplayError(line, "expected \"" + prefix + "...\", got " + Quoted(lines[index]));

@@ -275,7 +275,7 @@ void TForm1::ShowReplayTitle() {
   } else if (loop_->PlaybackHeld()) {
     state = QStringLiteral(" (paused)");
   }
-  setWindowTitle(QStringLiteral("Brawlix - replay %1%2").arg(name, state));
+  setWindowTitle(QStringLiteral("Replay %1%2").arg(name, state));
 }
 
 void TForm1::startClick() {

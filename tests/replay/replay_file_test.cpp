@@ -95,7 +95,8 @@ TEST(ReplayFileTest, BadReplaysAreRefusedNamingTheLine) {
   const Case cases[] = {
       {"", 1, "not a replay"},
       {"# brawlix replay 2\n", 1, "not a replay"},
-      {"# brawlix replay 1\n", 2, "truncated"},
+      {"# brawlix replay 1\n", 1, "truncated"},
+      {"# brawlix replay 1\n# tick 5\n# clock 01:00:00.000", 3, "truncated"},
       {"# brawlix replay 1\n# tick -5\n", 2, "tick"},
       {"# brawlix replay 1\n# tick 4294967296\n", 2, "tick"},
       {"# brawlix replay 1\n# tick 5\n# clock 24:00:00.000\n", 3, "clock"},

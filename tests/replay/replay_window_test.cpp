@@ -233,6 +233,70 @@ TEST_F(ReplayWindowTest, ComputerFightsReplayAndTamperingIsCaught) {
   EXPECT_NE(sim.Err.find("truncated"), std::string::npos) << sim.Err;
 }
 
+// A recorded run played back in the window: the replay's options win over options.dat, the
+// players' keys do nothing, Pause holds the playback, and the fight ends as recorded.
+TEST_F(ReplayWindowTest, PlaybackInTheWindowShowsTheRecordedFight) {
+  ApplyInDialog([this] { SetPlayers(true, 0, true, 2); });
+  Advance(150);
+  form->start->trigger();
+  Advance(3000);
+  UntilFightEnds(300000);
+  ASSERT_TRUE(form->start->isEnabled());
+  Advance(100);
+  const std::string path = FinishRun();
+  auto replay = std::make_shared<Replay>(ParseReplay(ReadText(path)));
+  ASSERT_EQ(replay->Results.size(), 1u);
+  // Started now, the game would read the defaults: both computers at skill 0.
+  fs::remove("options.dat");
+
+  LoopSettings loop;
+  loop.RealMs = [this] { return now_; };
+  loop.Playback = replay;
+  loop.ReplayName = path;
+  loop.ReplayDir = "not-recorded";
+  form = std::make_unique<TForm1>(nullptr, nullptr, nullptr, loop);
+  ASSERT_NE(AttachOptionsDialog(*form), nullptr);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Loop()->Wake();
+  game = form->Game();
+  EXPECT_TRUE(form->windowTitle().startsWith("Replay ")) << form->windowTitle().toStdString();
+  EXPECT_FALSE(form->start->isEnabled());
+  EXPECT_FALSE(form->Options1->isEnabled());
+
+  Advance(1000);
+  EXPECT_EQ(game->FightState, Countdown);
+  QTest::keyPress(form.get(), Qt::Key_Right);
+  EXPECT_EQ(game->KeysOf(1)[1].Held, 0);
+  QTest::keyRelease(form.get(), Qt::Key_Right);
+  // Held by Pause: real time goes by, the game does not.
+  QTest::keyPress(form.get(), Qt::Key_Pause);
+  QTest::keyRelease(form.get(), Qt::Key_Pause);
+  EXPECT_EQ(game->Paused, 0);
+  const uint32_t heldAt = game->PassTick;
+  Advance(5000);
+  EXPECT_EQ(game->PassTick, heldAt);
+  EXPECT_TRUE(form->windowTitle().contains("paused"));
+  QTest::keyPress(form.get(), Qt::Key_Pause);
+  Advance(100);
+  // Resumed: the next pass is due at once, then one a millisecond.
+  EXPECT_EQ(game->PassTick, heldAt + 101);
+
+  for (int64_t waited = 0; waited < 300000 && !form->Loop()->PlaybackEnded(); waited += 100) {
+    Advance(100);
+  }
+  ASSERT_TRUE(form->Loop()->PlaybackEnded());
+  EXPECT_EQ(game->PassTick, replay->Tick + static_cast<uint32_t>(replay->EndMs));
+  EXPECT_EQ(game->Fighter(2).Skill, 2);
+  const std::string health = "\"health\":[" + std::to_string(game->Fighter(1).Health) + "," +
+                             std::to_string(game->Fighter(2).Health) + "]";
+  EXPECT_NE(replay->Results[0].find(health), std::string::npos) << replay->Results[0];
+  EXPECT_TRUE(form->windowTitle().contains("ended"));
+  EXPECT_FALSE(form->start->isEnabled());
+  form.reset();
+  EXPECT_FALSE(fs::exists("not-recorded"));
+}
+
 // The editor ends a run; the return to the game starts the next one.
 TEST_F(ReplayWindowTest, EditorEndsTheRunAndTheGameStartsANewOne) {
   Advance(400);
