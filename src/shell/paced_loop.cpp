@@ -84,7 +84,13 @@ void PacedLoop::RunDue(int64_t now) {
   if (game_.Mode == 1) {
     // The editor's pass only draws what the designer looks at, and no run of play is recorded
     // meanwhile: one pass shows the latest millisecond, the others are not needed.
-    FinishRecording();
+    // Back in the game the fighters, the random numbers and the droplets are as the editor
+    // left them, which a replay's header cannot describe: a run recorded from there would not
+    // replay. So the recording ends for good here.
+    if (recorder_) {
+      FinishRecording();
+      recordingOver_ = true;
+    }
     pacer_.Advance(due - 1);
     RunPass();
   } else {
@@ -105,7 +111,7 @@ void PacedLoop::RunPass() {
     for (; nextCommand_ < commands.size() && commands[nextCommand_].Ms <= t; ++nextCommand_) {
       ApplyReplayCommand(commands[nextCommand_], game_);
     }
-  } else if (!settings_.ReplayDir.empty() && game_.Mode == 0) {
+  } else if (!settings_.ReplayDir.empty() && game_.Mode == 0 && !recordingOver_) {
     if (!recorder_) StartRecording();
     recorder_->BeforePass(t - runStart_);
   }
@@ -129,7 +135,8 @@ void PacedLoop::StartRecording() {
 }
 
 void PacedLoop::NewFightAccepted() {
-  if (settings_.ReplayDir.empty() || settings_.Playback || game_.Mode != 0) return;
+  if (settings_.ReplayDir.empty() || settings_.Playback || game_.Mode != 0 || recordingOver_)
+    return;
   if (!recorder_) StartRecording();
   recorder_->NewFight(pacer_.NextPass() - runStart_);
 }

@@ -61,7 +61,8 @@ class PacedLoop final : public QObject {
   void PresentWanted() { presentWanted_ = true; }
   // The Pause key while a replay plays: holds or resumes the playback.
   void TogglePlaybackHold();
-  // Ends the recorded run and writes its replay; the next pass in game mode starts a new run.
+  // Ends the recorded run and writes its replay. Unless the editor ended it, the next pass in
+  // game mode starts a new run.
   void FinishRecording();
 
   bool PlayingBack() const { return settings_.Playback != nullptr; }
@@ -105,6 +106,7 @@ class PacedLoop final : public QObject {
   int64_t presents_ = 0;
 
   std::unique_ptr<ReplayRecorder> recorder_;
+  bool recordingOver_ = false;
   int64_t runStart_ = 0;  // virtual time of the recorded run's ms 0
   std::string runStamp_;
   std::string builtinText_;

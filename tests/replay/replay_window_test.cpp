@@ -297,27 +297,31 @@ TEST_F(ReplayWindowTest, PlaybackInTheWindowShowsTheRecordedFight) {
   EXPECT_FALSE(fs::exists("not-recorded"));
 }
 
-// The editor ends a run; the return to the game starts the next one.
-TEST_F(ReplayWindowTest, EditorEndsTheRunAndTheGameStartsANewOne) {
+// The editor ends the recording: the run up to it replays, and nothing is recorded after it
+// (the game then goes on from a state that a replay's header cannot describe).
+TEST_F(ReplayWindowTest, EditorEndsTheRecording) {
+  ApplyInDialog([this] { SetPlayers(true, 0, true, 1); });
+  form->start->trigger();
+  Advance(3000);
+  UntilFightEnds(300000);
+  ASSERT_TRUE(form->start->isEnabled());
   Advance(400);
   form->EditItem->trigger();
-  Advance(500);
+  Advance(700);
   ASSERT_TRUE(fs::exists("replays"));
   EXPECT_EQ(std::distance(fs::directory_iterator("replays"), fs::directory_iterator()), 1);
   form->GameItem->trigger();
-  Advance(300);
-  form.reset();
-  std::vector<std::string> texts;
-  for (const auto& entry : fs::directory_iterator("replays")) {
-    texts.push_back(ReadText(entry.path().string()));
-  }
-  ASSERT_EQ(texts.size(), 2u);
-  std::vector<int64_t> ends;
-  for (const auto& text : texts) ends.push_back(ParseReplay(text).EndMs);
-  std::sort(ends.begin(), ends.end());
-  // The start-up pass and 400 ms of game before the editor; 300 passes after it, the first
-  // at ms 0 of the new run.
-  EXPECT_EQ(ends, (std::vector<int64_t>{299, 400}));
+  Advance(420);
+  form->start->trigger();
+  Advance(3000);
+  UntilFightEnds(300000);
+  ASSERT_TRUE(form->start->isEnabled());
+  const std::string path = FinishRun();
+  const Replay replay = ParseReplay(ReadText(path));
+  EXPECT_EQ(replay.Results.size(), 1u);
+  const SimResult sim = RunSim(path);
+  EXPECT_EQ(sim.Status, 0) << sim.Err;
+  EXPECT_EQ(LinesWith(sim.Out, "{\"fight\":").size(), 1u);
 }
 
 }  // namespace
