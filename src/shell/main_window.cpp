@@ -232,6 +232,8 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
     if (loop_->PlayingBack()) {
       start->setEnabled(false);
       Options1->setEnabled(false);
+      // Nor the editor: its passes would not be the recorded ones.
+      ShowModeShortcut->setEnabled(false);
       connect(loop_.get(), &PacedLoop::PlaybackStateChanged, this, &TForm1::ShowReplayTitle);
       ShowReplayTitle();
     }
