@@ -93,11 +93,20 @@ EditorControls::EditorControls(QWidget* window, TGame& game, QWidget* frontBuff,
   connect(Bar->LockButton, &QToolButton::toggled, this,
           [this](bool down) { editor_.LockChildren = down; });
 
-  game_.Editor = &editor_;
+  game_.Editor = this;
 }
 
 EditorControls::~EditorControls() {
-  if (game_.Editor == &editor_) game_.Editor = nullptr;
+  if (game_.Editor == this) game_.Editor = nullptr;
+}
+
+void EditorControls::EditorPass() {
+  // A pass tests every marker against the cursor; asking the window system for it each time
+  // costs a round trip to the display server per marker.
+  passCursor_ = CursorPos();
+  inPass_ = true;
+  editor_.EditorPass();
+  inPass_ = false;
 }
 
 bool EditorControls::Open() {
@@ -150,6 +159,9 @@ void EditorControls::MouseUp() {
 }
 
 TPoint EditorControls::CursorPos() const {
+  // Within a pass the cursor is read once, at its start: asking the window system for it at
+  // every marker cost a round trip each.
+  if (inPass_) return passCursor_;
   // In arena coordinates, which differ from the box's own on a scaled screen.
   const QPointF p = frontBuff_->mapFromGlobal(QCursor::pos());
   return {static_cast<int32_t>(std::lround(p.x() * kArenaWidth / frontBuff_->width())),

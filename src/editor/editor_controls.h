@@ -18,7 +18,7 @@ namespace brawlix {
 class EditBar;
 class TForm2;
 
-class EditorControls : public QObject, public EditorWindow {
+class EditorControls : public QObject, public EditorWindow, public EditorView {
   Q_OBJECT
 
  public:
@@ -37,7 +37,10 @@ class EditorControls : public QObject, public EditorWindow {
   void MouseMove(QPoint point);
   void MouseUp();
 
-  // EditorWindow
+  // EditorView: the editor's pass, with the cursor asked for once for the whole pass.
+  void EditorPass() override;
+
+  // EditorWindow. Within a pass, the place read when the pass began.
   TPoint CursorPos() const override;
   std::string PhasePosText() const override;
   void SetPhasePosText(const std::string& text) override;
@@ -65,6 +68,10 @@ class EditorControls : public QObject, public EditorWindow {
   QWidget* bevel_;
   QWidget* banner_;
   TEditor editor_;
+  // The cursor as read at the start of the running pass; every hit test of a pass reads it
+  // instead of asking the window system again.
+  bool inPass_ = false;
+  TPoint passCursor_{};
 };
 
 }  // namespace brawlix

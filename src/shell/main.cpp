@@ -15,7 +15,9 @@
 #include "options/options_file.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_gamepad.h"
+#include "replay/replay.h"
 #include "shell/main_window.h"
+#include "shell/stop_signals.h"
 
 namespace {
 
@@ -41,6 +43,29 @@ long MillisecondsSinceStart() {
   return static_cast<long>(nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
 }
 
+// Reads the replay to play back; a message box says why one cannot be played.
+std::shared_ptr<const brawlix::Replay> LoadReplay(const std::string& path) {
+  QString problem;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw brawlix::ReplayError(0, "cannot open the file");
+    std::string text;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+      text.append(chunk, static_cast<size_t>(in.gcount()));
+      if (text.size() > brawlix::kMaxReplayBytes) break;
+    }
+    if (in.bad()) throw brawlix::ReplayError(0, "cannot read the file");
+    return std::make_shared<const brawlix::Replay>(brawlix::ParseReplay(text));
+  } catch (const brawlix::ReplayError& error) {
+    problem = QString::fromStdString(error.what());
+  }
+  QMessageBox::critical(nullptr, QStringLiteral("Brawlix"),
+                        QStringLiteral("The replay %1 cannot be played:\n%2")
+                            .arg(QString::fromStdString(path), problem));
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +79,33 @@ int main(int argc, char** argv) {
   // Pads are optional: without SDL's game-controller subsystem the game plays on its keys.
   brawlix::SdlGamepads gamepads;
 
-  brawlix::TForm1 form1(nullptr, [&audio] { return brawlix::StartSound(audio); });
+  // --flat-out: passes back to back on the real tick count. --replay FILE: watch a replay.
+  brawlix::LoopSettings loop;
+  loop.ReplayDir = "replays";
+  const QStringList args = QApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--flat-out")) {
+      loop.FlatOut = true;
+    } else if (args[i] == QLatin1String("--replay") && i + 1 < args.size()) {
+      loop.ReplayName = args[++i].toStdString();
+    } else {
+      std::fprintf(stderr,
+                   "Brawlix: unknown argument %s\nusage: brawlix [--flat-out] [--replay FILE]\n",
+                   args[i].toLocal8Bit().constData());
+      return 2;
+    }
+  }
+  if (!loop.ReplayName.empty()) {
+    loop.Playback = LoadReplay(loop.ReplayName);
+    if (!loop.Playback) return 2;
+    loop.FlatOut = false;
+  }
+  // Runs are recorded only when they can be replayed: paced, and not while watching one.
+  if (loop.FlatOut || loop.Playback) loop.ReplayDir.clear();
+
+  brawlix::TForm1 form1(
+      nullptr, [&audio] { return brawlix::StartSound(audio); }, brawlix::kOptionsFileName, nullptr,
+      loop);
   form1.UseGamepads(gamepads);
   // BRAWLIX_STARTUP_PROBE=1 says how long the start took, up to the first arena on the screen.
   if (std::getenv("BRAWLIX_STARTUP_PROBE") != nullptr) {
@@ -65,6 +116,19 @@ int main(int argc, char** argv) {
       QObject::disconnect(*once);
     });
   }
+  // BRAWLIX_PRESENT_PROBE=1 says every second how many pictures reached the screen.
+  if (std::getenv("BRAWLIX_PRESENT_PROBE") != nullptr) {
+    auto painted = std::make_shared<long>(0);
+    QObject::connect(form1.FrontBuff, &brawlix::TPaintBox::Painted, [painted] { ++*painted; });
+    auto* second = new QTimer(&form1);
+    QObject::connect(second, &QTimer::timeout, [painted] {
+      std::fprintf(stderr, "Brawlix: %ld presents in the last second\n", *painted);
+      *painted = 0;
+    });
+    second->start(1000);
+  }
+  // A closing session or Ctrl+C ends the game as closing the window does.
+  brawlix::InstallStopSignals(&form1, [] { QApplication::quit(); });
   form1.show();
   // A damaged options.dat met while the options were read: the player is told once.
   if (const std::string notice = brawlix::TakeOptionsNotice(); !notice.empty()) {

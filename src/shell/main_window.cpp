@@ -80,6 +80,16 @@ QSize ArenaViewSize(qreal dpr) {
           static_cast<int>(std::ceil(kArenaHeight * scale - 1e-6))};
 }
 
+// The game's clock when none is given: the paced loop's virtual clock, starting where the
+// replay played back started, or at the machine's tick count and time of day.
+std::unique_ptr<Clock> MakeGameClock(const LoopSettings& loop) {
+  if (loop.FlatOut) return std::make_unique<RealClock>();
+  if (loop.Playback)
+    return std::make_unique<VirtualClock>(loop.Playback->Tick, loop.Playback->Clock);
+  RealClock real;
+  return std::make_unique<VirtualClock>(static_cast<uint32_t>(SteadyMs()), real.UtcTime());
+}
+
 QUrl DefaultHomePage() {
   const QString page = QStringLiteral(BRAWLIX_HOMEPAGE);
   if (!page.isEmpty()) return QUrl(page);
@@ -129,12 +139,16 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TForm1::TForm1(std::unique_ptr<Clock> clock, SoundSetUp initSound, std::string optionsPath,
-               QWidget* parent)
+               QWidget* parent, LoopSettings loop)
     : QMainWindow(parent),
       HomePage(DefaultHomePage()),
       ResImg(MakeArenaBackground()),
-      clock_(clock ? std::move(clock) : std::make_unique<RealClock>()),
-      optionsPath_(std::move(optionsPath)) {
+      pacedClock_(!clock && !loop.FlatOut),
+      clock_(clock ? std::move(clock) : MakeGameClock(loop)),
+      optionsPath_(std::move(optionsPath)),
+      loopSettings_(std::move(loop)) {
+  // A clock given by the caller runs the passes back to back; the game's own is paced.
+  if (pacedClock_) virtualClock_ = static_cast<VirtualClock*>(clock_.get());
   setWindowTitle(QStringLiteral("Brawlix"));
   // A fixed border with the system menu and the close button, nothing to resize or maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -162,6 +176,8 @@ TForm1::~TForm1() {
   // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
   // and last the sound.
   idleTimer_.stop();
+  // The run of play ends here: its replay is written before the game goes.
+  loop_.reset();
   // The editor and the options dialog refer to the game, so they go first.
   delete Editor;
   Editor = nullptr;
@@ -263,10 +279,26 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
   backBuffer_ = std::make_unique<QtCanvas>(ResImg);
   // TGame resets the BackBuffer, the state, the droplets, the phase library, the fighters
   // and PassTick, in that order.
-  game_ = std::make_unique<TGame>(*clock_, *backBuffer_, *sound_, this);
+  const std::string_view phaseText =
+      loopSettings_.Playback ? std::string_view(loopSettings_.Playback->PhaseText) : "";
+  game_ = std::make_unique<TGame>(*clock_, *backBuffer_, *sound_, this, phaseText);
   SetStartEnabled(game_->StartEnabled);
   ComposeFrontEnd();
 
+  if (virtualClock_ != nullptr) {
+    loop_ = std::make_unique<PacedLoop>(*game_, *virtualClock_, backBuffer_->BackBuffer(),
+                                        *FrontBuff, idleTimer_, loopSettings_);
+    if (loop_->PlayingBack()) {
+      start->setEnabled(false);
+      Options1->setEnabled(false);
+      // Nor the editor: its passes would not be the recorded ones.
+      ShowModeShortcut->setEnabled(false);
+      connect(loop_.get(), &PacedLoop::PlaybackStateChanged, this, &TForm1::ShowReplayTitle);
+      ShowReplayTitle();
+    }
+    loop_->Start();
+    return;
+  }
   // Passes run back to back: a zero-interval timer fires whenever no event is waiting.
   idleTimer_.setInterval(0);
   connect(&idleTimer_, &QTimer::timeout, this, &TForm1::IdlePass);
@@ -301,21 +333,47 @@ void TForm1::IdlePass() {
 }
 
 void TForm1::PresentBackBuffer() {
-  FrontBuff->update();
+  if (loop_) {
+    loop_->PresentWanted();
+  } else {
+    FrontBuff->update();
+  }
 }
 
 void TForm1::SetStartEnabled(bool enabled) {
   // A fight started in the editor would count down unseen: the command waits for Game mode.
-  start->setEnabled(enabled && (!game_ || game_->Mode == GameMode::Game));
+  // A replay plays its own fights; a fight started here would not be the one recorded.
+  start->setEnabled(enabled && (!game_ || game_->Mode == GameMode::Game) &&
+                    !(loop_ && loop_->PlayingBack()));
+}
+
+void TForm1::BeforeInput() {
+  if (loop_) loop_->BeforeInput();
+}
+
+void TForm1::ShowReplayTitle() {
+  const QString name =
+      QFileInfo(QString::fromStdString(loopSettings_.Playback ? loopSettings_.ReplayName : ""))
+          .fileName();
+  QString state;
+  if (loop_->PlaybackEnded()) {
+    state = QStringLiteral(" (ended)");
+  } else if (loop_->PlaybackHeld()) {
+    state = QStringLiteral(" (paused)");
+  }
+  setWindowTitle(QStringLiteral("Replay %1%2").arg(name, state));
 }
 
 void TForm1::startClick() {
-  if (game_ && game_->Mode == GameMode::Game) game_->NewFight();
+  if (!game_ || game_->Mode != GameMode::Game || (loop_ && loop_->PlayingBack())) return;
+  BeforeInput();
+  if (game_->NewFight() && loop_) loop_->NewFightAccepted();
 }
 
 void TForm1::Options1Click() {
   // The dialog sets up the fighters and the KeyTable: without a game there is nothing to set.
-  if (!game_) return;
+  if (!game_ || (loop_ && loop_->PlayingBack())) return;
+  BeforeInput();
   game_->Paused = 1;
   Options->exec();
   // Closing the dialog always resumes, also when the game had been paused before.
@@ -332,6 +390,7 @@ void TForm1::RevealModeMenu() {
 }
 
 void TForm1::EditItemClick() {
+  BeforeInput();
   EditItem->setChecked(true);
   if (Editor != nullptr) Editor->Open();
   if (game_) game_->ReleaseHeldKeys();
@@ -339,6 +398,7 @@ void TForm1::EditItemClick() {
 }
 
 void TForm1::GameItemClick() {
+  BeforeInput();
   GameItem->setChecked(true);
   if (Editor != nullptr) Editor->Close();
   if (game_) game_->ReleaseHeldKeys();
@@ -349,6 +409,12 @@ void TForm1::GameKey(const QKeyEvent& event) {
   if (!game_ || !ReachesGame(event)) return;
   const uint16_t code = VirtualKeyCode(event);
   if (code == 0) return;
+  if (loop_ && loop_->PlayingBack()) {
+    // Watching a replay: the players' keys would change what was recorded; Pause holds it.
+    if (code == kPauseKey && event.type() == QEvent::KeyPress) loop_->TogglePlaybackHold();
+    return;
+  }
+  BeforeInput();
   if (event.type() == QEvent::KeyPress) {
     game_->KeyDown(code);
   } else {

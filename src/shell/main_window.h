@@ -19,6 +19,7 @@
 #include "options/options_file.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
+#include "shell/paced_loop.h"
 #include "sound/sound_output.h"
 
 class QKeyEvent;
@@ -78,11 +79,14 @@ class TForm1 final : public QMainWindow, public GameHost {
   // Taller than the arena's frame needs: the strip below it holds a block of keys per player.
   static constexpr int kClientHeight = 372;
 
-  // `clock` drives the game (a RealClock when none is given). `initSound` is the sound
-  // set-up; without one the game plays silently. When it fails, the window shows the error
-  // and stays open without a game. The options dialog keeps its options in `optionsPath`.
+  // `clock` drives the game with passes back to back, as the tests do. Without one the game
+  // runs on its VirtualClock, paced by real time and recorded as `loop` says (or, with
+  // `loop.FlatOut`, back to back on a RealClock). `initSound` is the sound set-up; without one
+  // the game plays silently. When it fails, the window shows the error and stays open without
+  // a game. The options dialog keeps its options in `optionsPath`.
   explicit TForm1(std::unique_ptr<Clock> clock = nullptr, SoundSetUp initSound = nullptr,
-                  std::string optionsPath = kOptionsFileName, QWidget* parent = nullptr);
+                  std::string optionsPath = kOptionsFileName, QWidget* parent = nullptr,
+                  LoopSettings loop = {});
   ~TForm1() override;
 
   // GameHost.
@@ -96,6 +100,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   // The message of a failed sound set-up; empty when it succeeded.
   const QString& StartUpError() const { return startUpError_; }
   QTimer& IdleTimer() { return idleTimer_; }
+  // The paced loop; null with a given clock, with --flat-out and without a game.
+  PacedLoop* Loop() { return loop_.get(); }
 
   // Menu commands.
   void startClick();
@@ -167,7 +173,11 @@ class TForm1 final : public QMainWindow, public GameHost {
   void FitOnScreen();
   // Moves the editor's scroll bars along when the arena is shown larger than 600 x 250.
   void FitEditorToArena();
+  // Paced loop: the passes due run before an input takes effect.
+  void BeforeInput();
+  void ShowReplayTitle();
 
+  const bool pacedClock_;
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<SoundOutput> sound_;
   std::unique_ptr<QtCanvas> backBuffer_;
@@ -179,6 +189,9 @@ class TForm1 final : public QMainWindow, public GameHost {
   QSize arenaGrowth_;
   // Watches the whole application for windows and menus that take the keyboard.
   QObject* keyboardWatch_ = nullptr;
+  LoopSettings loopSettings_;
+  VirtualClock* virtualClock_ = nullptr;
+  std::unique_ptr<PacedLoop> loop_;
 };
 
 }  // namespace brawlix

@@ -77,6 +77,8 @@ std::optional<TimeOfDay> ParseTimeOfDay(std::string_view text) {
 
 SimArgs ParseArgs(std::span<const std::string_view> args) {
   SimArgs out;
+  // What a replay's header and commands say already may not be given beside it.
+  std::optional<std::string_view> replayConflict;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!arg.starts_with("--") || arg.size() == 2) {
@@ -98,10 +100,15 @@ SimArgs ParseArgs(std::span<const std::string_view> args) {
     static constexpr std::string_view kValued[] = {
         "--p1",     "--p2",       "--fights", "--max-ms",      "--step-ms",
         "--tick",   "--clock",    "--phases", "--save-phases", "--options",
-        "--script", "--until-ms", "--frames", "--frame-every"};
+        "--script", "--until-ms", "--frames", "--frame-every", "--replay"};
     bool known = false;
     for (const auto k : kValued) known = known || k == name;
     if (!known) throw SimError("unknown option " + Quoted(name));
+
+    for (const std::string_view taken :
+         {"--script", "--p1", "--p2", "--tick", "--clock", "--options", "--phases"}) {
+      if (name == taken) replayConflict = taken;
+    }
 
     std::string_view value;
     if (inlineValue) {
@@ -146,15 +153,19 @@ SimArgs ParseArgs(std::span<const std::string_view> args) {
       if (name == "--options") out.OptionsFile = path;
       if (name == "--script") out.ScriptFile = path;
       if (name == "--frames") out.FramesDir = path;
+      if (name == "--replay") out.ReplayFile = path;
     }
   }
   if (out.Help) return out;
+  if (out.ReplayFile && replayConflict) {
+    throw SimError("--replay cannot be combined with " + std::string(*replayConflict));
+  }
   if (out.FramesDir.has_value() != out.FrameEveryMs.has_value()) {
     throw SimError("--frames and --frame-every go together");
   }
   // An automatic fight ends or is given up before MaxMs + StepMs, and the next one starts two
   // passes after it at the latest; the pass times of the whole run must stay countable.
-  if (!out.ScriptFile) {
+  if (!out.ScriptFile && !out.ReplayFile) {
     int64_t perFight = 0;
     int64_t total = 0;
     if (__builtin_mul_overflow(out.StepMs, int64_t{3}, &perFight) ||

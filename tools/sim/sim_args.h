@@ -36,6 +36,9 @@ struct SimArgs {
   bool Help = false;  // --help: print kUsage and do nothing else
   std::optional<std::string> FramesDir;
   std::optional<int64_t> FrameEveryMs;
+  // A replay recorded by the game: its header stands in for --tick, --clock, --options and
+  // --phases, its commands for --script.
+  std::optional<std::string> ReplayFile;
 };
 
 // Reads the arguments after the program name. Options take `--name value` or `--name=value`.

@@ -57,6 +57,10 @@ int main(int argc, char** argv) {
     RunSimulator(parsed, std::cout, makeFrames);
     std::cout.flush();
     if (!std::cout) throw SimError("cannot write the output");
+  } catch (const ReplayMismatch& e) {
+    std::cout.flush();
+    std::cerr << "brawlix-sim: " << OneLine(e.what()) << '\n';
+    return 3;
   } catch (const SimError& e) {
     std::cerr << "brawlix-sim: " << OneLine(e.what()) << '\n';
     return 2;

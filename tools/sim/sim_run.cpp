@@ -1,5 +1,6 @@
 #include "sim_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -14,6 +15,9 @@
 #include "fighter/fighter.h"
 #include "game/game.h"
 #include "options/options_file.h"
+#include "platform/virtual_clock.h"
+#include "replay/replay.h"
+#include "replay/replay_recorder.h"
 #include "sim_output.h"
 #include "sim_script.h"
 #include "sound/sound_output.h"
@@ -43,30 +47,6 @@ class RecordingSound final : public SoundOutput {
 
  private:
   bool record_;
-};
-
-// The simulator's clock. The tick count wraps after 2^32 ms as the game's does, but the time of
-// day goes on with the virtual time however long the run, as the system's clock would: a run
-// past 2^32 ms re-seeds its blood bursts from the time it has really reached.
-class SimClock final : public Clock {
- public:
-  SimClock(uint32_t tick, TimeOfDay timeOfDay)
-      : startTick_(tick), tick_(tick), startOfDay_(timeOfDay.MillisecondsOfDay()) {}
-
-  void SetVirtualTime(int64_t t) {
-    t_ = t;
-    tick_ = startTick_ + static_cast<uint32_t>(static_cast<uint64_t>(t));
-  }
-  uint32_t TickCount() override { return tick_; }
-  TimeOfDay UtcTime() override {
-    return TimeOfDay::FromMilliseconds(startOfDay_ + t_ % kMillisecondsPerDay);
-  }
-
- private:
-  uint32_t startTick_;
-  uint32_t tick_;
-  int64_t startOfDay_;
-  int64_t t_ = 0;
 };
 
 // Notices when the game loop enables "New fight!", as a player watching the menu would.
@@ -211,6 +191,26 @@ class Run {
     Finish(wallStart);
   }
 
+  // A replay: its commands as a script's, up to and including its last pass.
+  void Replayed(const Replay& replay) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    size_t next = 0;
+    for (int64_t t = 0; t <= replay.EndMs; t += args_.StepMs) {
+      SetClock(t);
+      for (; next < replay.Commands.size() && replay.Commands[next].Ms <= t; ++next) {
+        if (ApplyReplayCommand(replay.Commands[next], game_) &&
+            replay.Commands[next].Kind == ReplayCommandKind::NewFight) {
+          BeginFight(t);
+        }
+      }
+      Pass(t);
+    }
+    Finish(wallStart);
+  }
+
+  // The fight lines printed so far, without their line ends.
+  const std::vector<std::string>& FightLines() const { return fightLines_; }
+
  private:
   void SetClock(int64_t t) { clock_.SetVirtualTime(t); }
 
@@ -247,7 +247,11 @@ class Run {
       ++wins_[static_cast<size_t>(winner - 1)];
     }
     fightActive_ = false;
-    AppendFightLine(writer_.buffer, rec);
+    std::string line;
+    AppendFightLine(line, rec);
+    writer_.buffer += line;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    fightLines_.push_back(std::move(line));
   }
 
   // One pass at virtual time t, with everything that is reported after it.
@@ -291,7 +295,8 @@ class Run {
   }
 
   const SimArgs& args_;
-  SimClock clock_;
+  // The game's one clock, as the window runs it.
+  VirtualClock clock_;
   RecordingSound sound_;
   SimHost host_;
   TGame game_;
@@ -308,7 +313,65 @@ class Run {
   PassSnapshot last_;
   int64_t nextFrameAt_ = 0;
   int64_t framesWritten_ = 0;
+  std::vector<std::string> fightLines_;
 };
+
+// Compares the fights a replay run printed with the results the game recorded.
+void CheckResults(const std::string& path, const Replay& replay,
+                  const std::vector<std::string>& lines) {
+  const size_t count = std::max(lines.size(), replay.Results.size());
+  for (size_t i = 0; i < count; ++i) {
+    const std::string fight = "fight " + std::to_string(i + 1);
+    if (i >= lines.size()) {
+      throw ReplayMismatch(path + ": line " + std::to_string(replay.ResultLines[i]) + ": " + fight +
+                           " was recorded as ended but did not end in the replay");
+    }
+    if (i >= replay.Results.size()) {
+      throw ReplayMismatch(path + ": " + fight +
+                           " ended in the replay but has no result: " + lines[i]);
+    }
+    if (lines[i] != replay.Results[i]) {
+      throw ReplayMismatch(path + ": line " + std::to_string(replay.ResultLines[i]) + ": " + fight +
+                           " differs: replayed " + lines[i] + ", recorded " + replay.Results[i]);
+    }
+  }
+}
+
+void RunReplay(const SimArgs& args, std::ostream& out, const FrameOutputMaker& makeFrames) {
+  const std::string& path = *args.ReplayFile;
+  Replay replay;
+  try {
+    // Replays are scripts with a header: the same size limit holds.
+    replay = ParseReplay(ReadWholeFile(path, kMaxScriptBytes));
+  } catch (const ReplayError& e) {
+    throw SimError(path + ": " + e.what());
+  }
+  // Passes run at 0, 1, ... up to and including the end.
+  if (replay.EndMs >= kMaxScriptedPasses) {
+    throw SimError(path + ": the replay would run " + std::to_string(replay.EndMs) +
+                   " passes and more, more than " + std::to_string(kMaxScriptedPasses));
+  }
+  SimArgs runArgs = args;
+  runArgs.Tick = replay.Tick;
+  runArgs.StartTime = replay.Clock;
+  // The window runs one pass per virtual millisecond; so does its replay.
+  runArgs.StepMs = 1;
+
+  std::unique_ptr<FrameOutput> frames;
+  if (args.FramesDir) {
+    if (!makeFrames) throw SimError("--frames: pictures are not available in this build");
+    std::error_code ec;
+    std::filesystem::create_directories(*args.FramesDir, ec);
+    if (ec) throw SimError(*args.FramesDir + ": cannot create the folder: " + ec.message());
+    frames = makeFrames(*args.FramesDir);
+  }
+  NullCanvas nullCanvas;
+  Canvas& canvas = frames ? frames->BackBuffer() : nullCanvas;
+  auto run = std::make_unique<Run>(runArgs, out, canvas, frames.get(), replay.PhaseText);
+  ApplyOptionsBytes(replay.Options, run->Game());
+  run->Replayed(replay);
+  CheckResults(path, replay, run->FightLines());
+}
 
 }  // namespace
 
@@ -336,6 +399,10 @@ int64_t ScriptedPasses(const std::vector<ScriptCommand>& commands, const SimArgs
 }
 
 void RunSimulator(const SimArgs& args, std::ostream& out, const FrameOutputMaker& makeFrames) {
+  if (args.ReplayFile) {
+    RunReplay(args, out, makeFrames);
+    return;
+  }
   // Every input is read and checked before the first pass, so a bad file ends the run before
   // anything is printed.
   std::vector<ScriptCommand> commands;

@@ -42,6 +42,12 @@ std::string ReadWholeFile(const std::string& path, size_t maxBytes);
 // How many passes a script with these commands runs under these arguments.
 int64_t ScriptedPasses(const std::vector<ScriptCommand>& commands, const SimArgs& args);
 
+// A replay whose fights did not end as the game recorded them: main() exits with status 3.
+class ReplayMismatch : public SimError {
+ public:
+  explicit ReplayMismatch(const std::string& message) : SimError(message) {}
+};
+
 // Runs the simulator. Lines go to `out`; throws SimError for a bad input file or a failed
 // write. Returns normally after the summary line (or after --save-phases wrote its file).
 void RunSimulator(const SimArgs& args, std::ostream& out,
