@@ -1,5 +1,6 @@
 #include "editor/new_phase_dialog.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,10 +13,12 @@ namespace brawlix {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
+// A label that begins at (x, y) and ends before its field at `fieldX`, in the dialog's font.
+QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, QWidget* field) {
   auto* label = new QLabel(text, parent);
-  label->move(x, y);
   label->adjustSize();
+  label->setGeometry(x, y, field->x() - 4 - x, label->height());
+  label->setBuddy(field);
   return label;
 }
 
@@ -24,6 +27,9 @@ QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
 TForm2::TForm2(const TPhaseLib& lib, QWidget* parent) : QDialog(parent), lib_(lib) {
   setObjectName("Form2");
   setWindowTitle("New phase options");
+  // The dialog's places are made for this size of text; a larger default font would put the
+  // labels over the fields.
+  setFont(QFont("Liberation Sans", 8));
   setFixedSize(243, 162);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
@@ -34,19 +40,19 @@ TForm2::TForm2(const TPhaseLib& lib, QWidget* parent) : QDialog(parent), lib_(li
   // A phase name holds 24 characters; a longer one would be stored cut and then not be found
   // under the text shown.
   Name->setMaxLength(static_cast<int>(kMaxPhaseName));
-  MakeLabel(this, "Phase name", 48, 16);
+  NameLabel = MakeLabel(this, "Phase name", 48, 16, Name);
 
   NumPos = new QSpinBox(this);
   NumPos->setGeometry(112, 40, 53, 22);
   NumPos->setRange(kMinPositions, kMaxPositions);
   NumPos->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  MakeLabel(this, "Number of position", 16, 44);
+  NumPosLabel = MakeLabel(this, "Number of position", 16, 44, NumPos);
 
   PosTime = new QSpinBox(this);
   PosTime->setGeometry(112, 68, 53, 22);
   PosTime->setRange(kMinTime, kMaxTime);
   PosTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  MakeLabel(this, "Time delay (ms)", 32, 72);
+  PosTimeLabel = MakeLabel(this, "Time delay (ms)", 32, 72, PosTime);
 
   Button1 = new QPushButton("Ok", this);
   Button1->setGeometry(24, 120, 75, 25);

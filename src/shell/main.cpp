@@ -38,6 +38,12 @@ long MillisecondsSinceStart() {
   return static_cast<long>(nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
 }
 
+// `--phases FILE`: the game starts from that phase library instead of the built-in one.
+void LoadPhasesArgument(brawlix::TForm1& form1) {
+  const QString path = brawlix::PhasesFileArgument(QApplication::arguments());
+  if (!path.isEmpty()) form1.LoadPhasesFile(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,5 +68,6 @@ int main(int argc, char** argv) {
     });
   }
   form1.show();
+  LoadPhasesArgument(form1);
   return QApplication::exec();
 }

@@ -18,6 +18,7 @@
 #include "shell/game.h"
 #include "sound/sound_output.h"
 
+class QCloseEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -50,6 +51,10 @@ class TPaintBox final : public QWidget {
 
 // The page the web-site menu item opens: the configured web page, else the README.
 QUrl DefaultHomePage();
+
+// The library file named by `--phases FILE` (or `--phases=FILE`) among the program's
+// arguments; empty when there is none.
+QString PhasesFileArgument(const QStringList& arguments);
 
 // Sets up the sound and returns the game's sound output. Throws std::exception whose what()
 // is the message shown to the player when there is no sound device to play on.
@@ -89,6 +94,9 @@ class TForm1 final : public QMainWindow, public GameHost {
   // The "Editor" and "Game" items of the "Mode" menu.
   void EditItemClick();
   void GameItemClick();
+  // Starts from the phase library in `path` instead of the built-in one. A file that cannot be
+  // read or is refused is named in a message box and the built-in library stays.
+  bool LoadPhasesFile(const QString& path);
 
   // Hooks for the options dialog: shown modally by "Options", and asked for the fighters'
   // colours whenever this window becomes active. Neither is called while there is no game.
@@ -121,6 +129,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   void keyReleaseEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Unsaved animations are not closed away without asking.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
@@ -128,6 +138,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   void StartUp(const SoundSetUp& initSound);
   void IdlePass();
   void GameKey(const QKeyEvent& event);
+  // The title's "*" while the animations have unsaved changes.
+  void ShowUnsaved(bool unsaved);
 
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<SoundOutput> sound_;
