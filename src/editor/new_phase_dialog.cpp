@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "editor/editor.h"
 
@@ -13,11 +14,15 @@ namespace brawlix {
 
 namespace {
 
-// A label that begins at (x, y) and ends before its field at `fieldX`, in the dialog's font.
+// A label at (x, y) that ends a few pixels before its field; should its text not fit, it
+// starts further left rather than run under the field.
 QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, QWidget* field) {
+  constexpr int kGap = 4;
   auto* label = new QLabel(text, parent);
   label->adjustSize();
-  label->setGeometry(x, y, field->x() - 4 - x, label->height());
+  const int right = field->x() - kGap;
+  const int width = std::max(label->width(), right - x);
+  label->setGeometry(right - width, y, width, label->height());
   label->setBuddy(field);
   return label;
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "animation/phase_text.h"
+#include "editor/editor_look.h"
 #include "editor_fixture.h"
 
 namespace brawlix::test {
@@ -267,7 +268,11 @@ TEST_F(EditorTest, PointTrajectoryFollowsTheKnotUnderTheCursor) {
   editor.EditorPass();
   std::vector<TRect> track;
   for (const auto& e : canvas.Ellipses) {
-    if (e.Pen == kYellow && e.Box.Right - e.Box.Left == 4) track.push_back(e.Box);
+    if (e.Pen == kKnotTrackColor && e.Box.Right - e.Box.Left == 4) {
+      // At least two pixels wide, so the track reads on the white view.
+      EXPECT_GE(e.Width, 2);
+      track.push_back(e.Box);
+    }
   }
   ASSERT_EQ(static_cast<int>(track.size()), Phase().PositionCount);
   for (size_t p = 0; p < track.size(); ++p) {
@@ -396,8 +401,8 @@ TEST_F(EditorTest, NewPhaseIsAppendedAndShownAtItsOwnBasePoint) {
     EXPECT_EQ(p.Knots, DefaultPose);
   }
   EXPECT_EQ(Fig().PosIndex, 0);
-  EXPECT_EQ(Fig().BaseX, 100);
-  EXPECT_EQ(Fig().BaseY, 240);
+  EXPECT_EQ(Fig().BaseX, kNewPhaseBaseX);
+  EXPECT_EQ(Fig().BaseY, kNewPhaseBaseY);
   EXPECT_EQ(window.PosText, "0");
   EXPECT_EQ(window.ShownTime, 150);
   EXPECT_EQ(editor.MainMarker.X, 100 + (1 + 1 / 2) * 2);
