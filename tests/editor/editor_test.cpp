@@ -462,5 +462,29 @@ TEST_F(EditorTest, BackInTheGameTheFightersPlayTheEditedPhase) {
   EXPECT_EQ(f.CurPosition.Knots[kHead], edited);
 }
 
+TEST_F(EditorTest, OnlyTheFirstPhaseOfAFightersNameIsHeldFast) {
+  TPhaseLib& lib = game.PhaseLib;
+  for (std::string_view name : kStateNames) {
+    EXPECT_EQ(DeletePhaseProblem(lib, *lib.FindPhase(name)),
+              "The fighters play \"" + std::string(name) + "\": it cannot be deleted.");
+  }
+  EXPECT_EQ(DeletePhaseProblem(lib, *lib.FindPhase("kick")), "");
+  EXPECT_EQ(DeletePhaseProblem(lib, *lib.FindPhase("CickBackward")), "");
+  // A later twin of "BasicPos" is never played, so it may go.
+  ASSERT_TRUE(lib.AddPhase("BasicPos", 1, 100));
+  EXPECT_EQ(DeletePhaseProblem(lib, lib[lib.Count() - 1]), "");
+}
+
+TEST_F(EditorTest, ARefusedLibraryTextChangesNothing) {
+  editor.NextPos();
+  TPhase* shown = Fig().CurPhase;
+  const std::string before = WritePhaseText(game.PhaseLib);
+  const std::string problem = editor.LoadLibrary("[phase]\nname=BasicPos\nnumber=1\n");
+  EXPECT_FALSE(problem.empty());
+  EXPECT_EQ(WritePhaseText(game.PhaseLib), before);
+  EXPECT_EQ(Fig().CurPhase, shown);
+  EXPECT_EQ(Fig().PosIndex, 1);
+}
+
 }  // namespace
 }  // namespace brawlix::test
