@@ -1,5 +1,6 @@
 #include "animation/phase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,6 +79,42 @@ bool TPhaseLib::AddPhase(std::string_view name, int32_t count, int32_t time) {
     position.Time = time;
   }
   phases_.push_back(std::move(phase));
+  return true;
+}
+
+std::unique_ptr<TPhase> TPhaseLib::TakePhase(int index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  auto phase = std::move(phases_[static_cast<size_t>(index)]);
+  phases_.erase(phases_.begin() + index);
+  return phase;
+}
+
+void TPhaseLib::InsertPhase(int index, std::unique_ptr<TPhase> phase) {
+  if (!phase) return;
+  index = std::clamp(index, 0, Count());
+  phases_.insert(phases_.begin() + index, std::move(phase));
+}
+
+int TPhaseLib::IndexOf(const TPhase* phase) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (phases_[static_cast<size_t>(i)].get() == phase) return i;
+  }
+  return -1;
+}
+
+bool InsertPosition(TPhase& phase, int32_t index, const TPosition& position) {
+  if (index < 0 || index > static_cast<int32_t>(phase.Positions.size())) return false;
+  phase.Positions.insert(phase.Positions.begin() + index, position);
+  phase.PositionCount = static_cast<int32_t>(phase.Positions.size());
+  return true;
+}
+
+bool RemovePosition(TPhase& phase, int32_t index, TPosition* removed) {
+  if (phase.Positions.size() <= 1) return false;
+  if (index < 0 || index >= static_cast<int32_t>(phase.Positions.size())) return false;
+  if (removed != nullptr) *removed = phase.Positions[static_cast<size_t>(index)];
+  phase.Positions.erase(phase.Positions.begin() + index);
+  phase.PositionCount = static_cast<int32_t>(phase.Positions.size());
   return true;
 }
 

@@ -52,6 +52,13 @@ struct TPhase {
   std::vector<TPosition> Positions;  // exactly PositionCount entries
 };
 
+// Puts `position` at `index` (0..PositionCount) of the phase; false, changing nothing, when the
+// index lies outside.
+bool InsertPosition(TPhase& phase, int32_t index, const TPosition& position);
+// Takes out the position at `index` and hands it back in `removed` (may be null). A phase keeps
+// at least one position: removing its last one is refused (false), as is an index outside.
+bool RemovePosition(TPhase& phase, int32_t index, TPosition* removed = nullptr);
+
 // The standing pose every position of a new phase starts with.
 extern const std::array<TPoint, kKnotCount> DefaultPose;
 
@@ -83,6 +90,14 @@ class TPhaseLib {
   // text on success, otherwise why it could not be written ("<path>: <reason>"), in which case
   // no existing file is touched.
   [[nodiscard]] std::string SaveToFile(const std::string& path = "phases.pos") const;
+
+  // Takes the phase at `index` out of the library and hands it over (null for an index
+  // outside). Pointers to it stay valid for whoever holds the phase now.
+  std::unique_ptr<TPhase> TakePhase(int index);
+  // Puts a phase back at `index` (clamped to 0..Count()).
+  void InsertPhase(int index, std::unique_ptr<TPhase> phase);
+  // Where the phase stands in the library, or -1 when the library does not hold it.
+  int IndexOf(const TPhase* phase) const;
 
   int Count() const { return static_cast<int>(phases_.size()); }
   TPhase& operator[](int index) { return *phases_[static_cast<size_t>(index)]; }

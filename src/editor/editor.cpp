@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "animation/phase_text.h"
+#include "editor/editor_look.h"
 #include "fighter/fighter_view.h"
 
 namespace brawlix {
@@ -28,7 +30,6 @@ const std::array<ChildEntry, 6> kChildren = {{
     {"rknee", {kFoot2}},
 }};
 
-constexpr int32_t kMarkerRadius = 6;
 constexpr int32_t kHitDistanceSquared = 36;
 
 constexpr TColor kDraggedColor = kBlue;
@@ -68,6 +69,18 @@ std::string NewPhaseProblem(const TPhaseLib& lib, std::string_view name, int32_t
   return {};
 }
 
+std::string DeletePhaseProblem(const TPhaseLib& lib, const TPhase& phase) {
+  // A later phase of the same name is never found by the fighters, so only the first one of
+  // each of their names is held fast.
+  if (lib.FindPhase(phase.Name) != &phase) return {};
+  for (std::string_view name : kStateNames) {
+    if (name == phase.Name) {
+      return "The fighters play \"" + phase.Name + "\": it cannot be deleted.";
+    }
+  }
+  return {};
+}
+
 TEditor::TEditor(TGame& game, EditorWindow& window) : game_(game), window_(window) {
   for (int i = 0; i < kKnotCount; ++i)
     Markers[static_cast<size_t>(i)].KnotName = kKnotNames[static_cast<size_t>(i)];
@@ -99,6 +112,7 @@ void TEditor::CreateEditFighter() {
 }
 
 void TEditor::FreeEditFighter() {
+  // A drag cut short by leaving the editor still counts: its change stays for TakeDragChange.
   // Without a figure the markers have no knots.
   for (auto& marker : Markers) marker.Knot = -1;
   DraggedMarker = -1;
@@ -184,11 +198,7 @@ void TEditor::DrawMarker(const TMarker& marker) {
   } else if (MarkerUnderCursor(marker)) {
     color = kHotColor;
   }
-  c.SetPen(color, 1, PenStyle::Solid);
-  c.SetBrush(color, BrushStyle::Clear);
-  c.Ellipse(vx - kMarkerRadius, vy - kMarkerRadius, vx + kMarkerRadius, vy + kMarkerRadius);
-  c.SetPen(color, 2, PenStyle::Solid);
-  c.Ellipse(vx - 1, vy - 1, vx + 1, vy + 1);
+  DrawMarkerRing(c, vx, vy, color);
 }
 
 void TEditor::DrawMainMarker() {
@@ -202,14 +212,7 @@ void TEditor::DrawMainMarker() {
   } else if (MainMarkerUnderCursor()) {
     color = kHotColor;
   }
-  const int32_t r = kMarkerRadius;
-  c.SetPen(color, 1, PenStyle::Solid);
-  c.SetBrush(color, BrushStyle::Clear);
-  c.Ellipse(vx - r, vy - r, vx + r, vy + r);
-  c.MoveTo(vx - r, vy - r);
-  c.LineTo(vx + r, vy + r);
-  c.MoveTo(vx + r, vy - r);
-  c.LineTo(vx - r, vy + r);
+  DrawMainMarkerRing(c, vx, vy, color);
 }
 
 void TEditor::DrawMarkers() {
@@ -240,9 +243,10 @@ void TEditor::EditorPass() {
   if (window_.PhasePosText() != std::to_string(f.PosIndex)) ShowPosition();
 
   const FighterView view(game_.BackBuffer, ViewOffset());
-  if (ShowTrajectory) {
-    view.DrawAllPositions(f);
-  } else {
+  if (ShowTrajectory) view.DrawAllPositions(f);
+  if (OnionSkin && !Playing) {
+    view.DrawOnionSkin(f);
+  } else if (!ShowTrajectory) {
     view.Draw(f);
   }
 
@@ -271,6 +275,11 @@ void TEditor::MouseDown() {
     DraggedMarker = i;
   }
   if (DraggedMarker == -1 && MainMarkerUnderCursor()) MainMarker.Dragging = true;
+  if (!dragStart_ && (DraggedMarker != -1 || MainMarker.Dragging)) {
+    TFighter& f = *EditFighter;
+    const TPosition& stored = f.CurPhase->Positions[static_cast<size_t>(f.PosIndex)];
+    dragStart_ = TPositionChange{f.CurPhase, f.PosIndex, stored, stored};
+  }
 }
 
 void TEditor::MouseUp() {
@@ -367,7 +376,122 @@ bool TEditor::AddNewPhase(std::string_view name, int32_t count, int32_t time) {
   // Shown at once: when the box already read "0" the pass would leave the old phase's time in
   // TimeCtrl, and the next change of the control would be based on it.
   ShowPosition();
+  window_.PhasesChanged();
   return true;
+}
+
+void TEditor::PutPosition(TPhase& phase, int32_t index, const TPosition& position) {
+  if (index < 0 || index >= static_cast<int32_t>(phase.Positions.size())) return;
+  phase.Positions[static_cast<size_t>(index)] = position;
+  KeepFightersInLibrary();
+  ShowPhase(phase, index);
+}
+
+bool TEditor::InsertPositionAt(TPhase& phase, int32_t index, const TPosition& position) {
+  if (phase.PositionCount >= kMaxPositions) return false;
+  if (!InsertPosition(phase, index, position)) return false;
+  KeepFightersInLibrary();
+  ShowPhase(phase, index);
+  return true;
+}
+
+bool TEditor::RemovePositionAt(TPhase& phase, int32_t index, TPosition* removed) {
+  if (!RemovePosition(phase, index, removed)) return false;
+  KeepFightersInLibrary();
+  ShowPhase(phase, std::min(index, phase.PositionCount - 1));
+  return true;
+}
+
+void TEditor::InsertPhaseAt(int index, std::unique_ptr<TPhase> phase) {
+  TPhase* shown = phase.get();
+  game_.PhaseLib.InsertPhase(index, std::move(phase));
+  if (shown != nullptr) ShowPhase(*shown, 0);
+  window_.PhasesChanged();
+}
+
+std::unique_ptr<TPhase> TEditor::TakePhaseAt(int index) {
+  auto phase = game_.PhaseLib.TakePhase(index);
+  if (!phase) return phase;
+  if (EditFighter && EditFighter->CurPhase == phase.get() && game_.PhaseLib.Count() > 0) {
+    ShowPhase(game_.PhaseLib[std::max(0, index - 1)], 0);
+  }
+  KeepFightersInLibrary();
+  window_.PhasesChanged();
+  return phase;
+}
+
+void TEditor::ShowPhase(TPhase& phase, int32_t index) {
+  if (!Active() || phase.Positions.empty()) return;
+  TFighter& f = *EditFighter;
+  if (f.CurPhase != &phase) {
+    f.CurPhase = &phase;
+    f.SetBase(kEditBaseX, kEditBaseY);
+    window_.PhasesChanged();
+  }
+  f.SetPos(std::clamp(index, 0, phase.PositionCount - 1));
+  ShowPosition();
+}
+
+void TEditor::KeepFightersInLibrary() {
+  const auto keep = [this](TFighter& f, bool editFigure) {
+    if (f.CurPhase == nullptr) return;
+    if (game_.PhaseLib.IndexOf(f.CurPhase) < 0) {
+      if (editFigure) {
+        f.SetPhase(kStateNames[BasicPos]);
+        f.SetBase(kEditBaseX, kEditBaseY);
+      } else {
+        f.SetState(BasicPos);
+      }
+      return;
+    }
+    const auto count = static_cast<int32_t>(f.CurPhase->Positions.size());
+    // The position shown is reloaded, so nobody keeps showing a pose the phase no longer has.
+    f.SetPos(std::min(f.PosIndex, count - 1));
+  };
+  if (game_.Fighter1) keep(*game_.Fighter1, false);
+  if (game_.Fighter2) keep(*game_.Fighter2, false);
+  if (EditFighter) {
+    keep(*EditFighter, true);
+    BindMarkers();
+  }
+}
+
+std::string TEditor::LoadLibrary(std::string_view text) {
+  try {
+    game_.PhaseLib.LoadFromText(text, kStateNames);
+  } catch (const PhaseTextError& error) {
+    return error.what();
+  }
+  // Every phase the fighters held is gone.
+  dragStart_.reset();
+  DraggedMarker = -1;
+  MainMarker.Dragging = false;
+  for (int player : {1, 2}) {
+    TFighter& f = game_.Fighter(player);
+    f.CurPhase = nullptr;
+    f.SetState(BasicPos);
+  }
+  if (EditFighter) {
+    EditFighter->CurPhase = nullptr;
+    EditFighter->SetPhase(kStateNames[BasicPos]);
+    EditFighter->SetBase(kEditBaseX, kEditBaseY);
+    ShowPosition();
+  }
+  window_.PhasesChanged();
+  return {};
+}
+
+std::optional<TPositionChange> TEditor::TakeDragChange() {
+  // Not while the drag goes on.
+  if (DraggedMarker != -1 || MainMarker.Dragging) return std::nullopt;
+  std::optional<TPositionChange> change;
+  change.swap(dragStart_);
+  if (!change || game_.PhaseLib.IndexOf(change->Phase) < 0) return std::nullopt;
+  const auto& positions = change->Phase->Positions;
+  if (change->Index >= static_cast<int32_t>(positions.size())) return std::nullopt;
+  change->After = positions[static_cast<size_t>(change->Index)];
+  if (change->After == change->Before) return std::nullopt;
+  return change;
 }
 
 std::string TEditor::SavePhases(const std::string& path) const {

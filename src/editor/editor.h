@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,14 +27,18 @@ class EditorWindow {
   virtual void SetPhasePosText(const std::string& text) = 0;
   // Shows a position's time in TimeCtrl. Showing a time never stores it back.
   virtual void ShowTime(int32_t time) = 0;
+  // The library's list of phases or the phase shown has changed (the phase box follows).
+  virtual void PhasesChanged() {}
 };
 
 // Where EditFighter stands when the editor opens or a phase is chosen, and where a new phase
 // is shown.
 inline constexpr int32_t kEditBaseX = 300;
 inline constexpr int32_t kEditBaseY = 226;
+// A new phase stands far enough above the view's lower edge (which the horizontal scroll bar
+// covers) that its feet and their markers can be grabbed.
 inline constexpr int32_t kNewPhaseBaseX = 100;
-inline constexpr int32_t kNewPhaseBaseY = 240;
+inline constexpr int32_t kNewPhaseBaseY = 220;
 inline constexpr int32_t kEditScale = 2;
 
 // Ranges of the tool bar's time control and of the new-phase dialog's fields.
@@ -51,6 +56,23 @@ inline constexpr std::string_view kDuplicateNameMessage =
 inline constexpr std::string_view kNotWorkingMessage = "Sorry, not working yet.";
 inline constexpr std::string_view kSaveFailedMessage =
     "The animations could not be saved to phases.pos. Nothing was written.";
+
+inline constexpr std::string_view kLastPositionMessage =
+    "A phase keeps at least one position: this is the only one left.";
+inline constexpr std::string_view kTooManyPositionsMessage =
+    "A phase can have at most 500 positions.";
+
+// One position of a phase as it was and as it is after an edit (a drag, a time).
+struct TPositionChange {
+  TPhase* Phase = nullptr;
+  int32_t Index = 0;
+  TPosition Before;
+  TPosition After;
+};
+
+// Why the phase may not be deleted from the library, or an empty text when it may: the phases
+// the fighters play must stay.
+std::string DeletePhaseProblem(const TPhaseLib& lib, const TPhase& phase);
 
 // The control point of one knot of EditFighter's current position.
 struct TMarker {
@@ -116,6 +138,34 @@ class TEditor final : public EditorView {
   void Play() { Playing = true; }
   void Stop() { Playing = false; }
 
+  // The edits the tool bar's commands and their undo and redo are made of. Each acts on the
+  // library, keeps every fighter on a phase and a position that exist, and shows the phase and
+  // position it changed.
+  // Writes `position` into the phase at `index`.
+  void PutPosition(TPhase& phase, int32_t index, const TPosition& position);
+  // Inserts `position` at `index` of the phase; false when it cannot go there.
+  bool InsertPositionAt(TPhase& phase, int32_t index, const TPosition& position);
+  // Removes the position at `index` (never a phase's last one); false when refused.
+  bool RemovePositionAt(TPhase& phase, int32_t index, TPosition* removed = nullptr);
+  // Puts a phase into the library at `index`.
+  void InsertPhaseAt(int index, std::unique_ptr<TPhase> phase);
+  // Takes the phase at `index` out of the library; the figure shows the phase before it.
+  std::unique_ptr<TPhase> TakePhaseAt(int index);
+  // Shows that phase at that position (the base point is reset when the phase changes).
+  void ShowPhase(TPhase& phase, int32_t index);
+  // Fighters on a phase the library no longer holds go back to "BasicPos"; fighters past the
+  // end of a shortened phase go on at its last position.
+  void KeepFightersInLibrary();
+
+  // Replaces the library with the phases of a phases.pos text; both fighters start again in
+  // "BasicPos" and the figure shows it. On a refused text the library stays as it was and the
+  // reason (with its line) comes back; an empty text means success.
+  std::string LoadLibrary(std::string_view text);
+
+  // A marker drag that has changed a position of the library, taken once when the drag is
+  // over (after MouseUp, or when the editor closes during a drag).
+  std::optional<TPositionChange> TakeDragChange();
+
   // View to world pixels, with the scroll offsets.
   int32_t WorldX(int32_t viewX) const;
   int32_t WorldY(int32_t viewY) const;
@@ -137,6 +187,8 @@ class TEditor final : public EditorView {
   bool ShowMarkers = true;
   bool ShowPointTrajectory = true;
   bool LockChildren = false;
+  // Previous position in light red and next in light blue under the current one.
+  bool OnionSkin = false;
 
   // The scroll bars' offsets of the view.
   int32_t HorPos = 0;
@@ -150,6 +202,8 @@ class TEditor final : public EditorView {
 
   TGame& game_;
   EditorWindow& window_;
+  // The position a drag started on, to tell what the drag changed.
+  std::optional<TPositionChange> dragStart_;
 };
 
 }  // namespace brawlix

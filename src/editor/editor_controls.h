@@ -10,16 +10,23 @@
 
 #include "editor/editor.h"
 
+class QAction;
 class QScrollBar;
+class QUndoStack;
 class QWidget;
 
 namespace brawlix {
 
+class DesignBar;
 class EditBar;
 class TForm2;
 
 class EditorControls : public QObject, public EditorWindow, public EditorView {
   Q_OBJECT
+
+ signals:
+  // The library has changes that are not saved (true), or has none any more.
+  void UnsavedChanged(bool unsaved);
 
  public:
   // `window` is the main window the controls are placed on; FrontBuff and Bevel1 are moved
@@ -45,21 +52,44 @@ class EditorControls : public QObject, public EditorWindow, public EditorView {
   std::string PhasePosText() const override;
   void SetPhasePosText(const std::string& text) override;
   void ShowTime(int32_t time) override;
+  void PhasesChanged() override;
 
   TEditor& Editor() { return editor_; }
+
+  // Does the library hold changes that have not been saved?
+  bool HasUnsavedChanges() const;
+  // Asks whether unsaved changes may go (Save, Discard, Cancel) when there are any. True when
+  // the caller may go on: nothing unsaved, saved now, or discarded.
+  bool ConfirmDiscard();
+  // Replaces the library with the phases of a phases.pos file. A file that cannot be read or
+  // is refused leaves the library as it is and says why in a message box; `atStartUp` tells
+  // the message to say the built-in animations are used.
+  bool OpenLibraryFile(const QString& path, bool atStartUp);
 
   EditBar* Bar;
   QScrollBar* HorScrBar;
   QScrollBar* VertScrBar;
   QWidget* SmallRect;
   TForm2* Form2;
+  // Every change to the library, for undo and redo; clean where the library was last saved
+  // or loaded.
+  QUndoStack* UndoStack;
+  DesignBar* Bar2;
+  QAction* UndoAction;
+  QAction* RedoAction;
   // Where "Save animations" writes: phases.pos in the current directory.
   std::string SavePath = "phases.pos";
 
  private:
   void NewPhaseClick();
-  void SavePhasesClick();
-  void NotWorkingClick();
+  bool SavePhasesClick();
+  void DeletePhaseClick();
+  void InsertPositionClick();
+  void DeletePositionClick();
+  void OpenClick();
+  void TimeChanged(int time);
+  void FinishDrag();
+  void UndoRedo(bool redo);
   void Message(std::string_view text);
 
   TGame& game_;

@@ -1,10 +1,12 @@
 #include "editor/new_phase_dialog.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "editor/editor.h"
 
@@ -12,10 +14,16 @@ namespace brawlix {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
+// A label at (x, y) that ends a few pixels before its field; should its text not fit, it
+// starts further left rather than run under the field.
+QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y, QWidget* field) {
+  constexpr int kGap = 4;
   auto* label = new QLabel(text, parent);
-  label->move(x, y);
   label->adjustSize();
+  const int right = field->x() - kGap;
+  const int width = std::max(label->width(), right - x);
+  label->setGeometry(right - width, y, width, label->height());
+  label->setBuddy(field);
   return label;
 }
 
@@ -24,6 +32,9 @@ QLabel* MakeLabel(QWidget* parent, const char* text, int x, int y) {
 TForm2::TForm2(const TPhaseLib& lib, QWidget* parent) : QDialog(parent), lib_(lib) {
   setObjectName("Form2");
   setWindowTitle("New phase options");
+  // The dialog's places are made for this size of text; a larger default font would put the
+  // labels over the fields.
+  setFont(QFont("Liberation Sans", 8));
   setFixedSize(243, 162);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
@@ -34,19 +45,19 @@ TForm2::TForm2(const TPhaseLib& lib, QWidget* parent) : QDialog(parent), lib_(li
   // A phase name holds 24 characters; a longer one would be stored cut and then not be found
   // under the text shown.
   Name->setMaxLength(static_cast<int>(kMaxPhaseName));
-  MakeLabel(this, "Phase name", 48, 16);
+  NameLabel = MakeLabel(this, "Phase name", 48, 16, Name);
 
   NumPos = new QSpinBox(this);
   NumPos->setGeometry(112, 40, 53, 22);
   NumPos->setRange(kMinPositions, kMaxPositions);
   NumPos->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  MakeLabel(this, "Number of position", 16, 44);
+  NumPosLabel = MakeLabel(this, "Number of position", 16, 44, NumPos);
 
   PosTime = new QSpinBox(this);
   PosTime->setGeometry(112, 68, 53, 22);
   PosTime->setRange(kMinTime, kMaxTime);
   PosTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-  MakeLabel(this, "Time delay (ms)", 32, 72);
+  PosTimeLabel = MakeLabel(this, "Time delay (ms)", 32, 72, PosTime);
 
   Button1 = new QPushButton("Ok", this);
   Button1->setGeometry(24, 120, 75, 25);

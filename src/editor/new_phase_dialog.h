@@ -30,6 +30,9 @@ class TForm2 : public QDialog {
   QSpinBox* PosTime;
   QPushButton* Button1;
   QPushButton* Button2;
+  QLabel* NameLabel;
+  QLabel* NumPosLabel;
+  QLabel* PosTimeLabel;
 
  private:
   const TPhaseLib& lib_;

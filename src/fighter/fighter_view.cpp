@@ -98,8 +98,8 @@ void FighterView::DrawAllPositions(const TFighter& fighter) const {
 void FighterView::DrawKnotTrack(const TFighter& fighter, int knot) const {
   if (fighter.CurPhase == nullptr || knot < 0 || knot >= kKnotCount) return;
   Canvas& c = canvas_;
-  c.SetPen(kYellow, 1, PenStyle::Solid);
-  c.SetBrush(kYellow, BrushStyle::Clear);
+  c.SetPen(kKnotTrackColor, kKnotTrackWidth, PenStyle::Solid);
+  c.SetBrush(kKnotTrackColor, BrushStyle::Solid);
   bool first = true;
   for (const TPosition& pos : fighter.CurPhase->Positions) {
     const TPoint p = ViewPoint(fighter, pos.Knots[static_cast<size_t>(knot)]);
@@ -111,6 +111,17 @@ void FighterView::DrawKnotTrack(const TFighter& fighter, int knot) const {
     }
     c.Ellipse(p.X - 2, p.Y - 2, p.X + 2, p.Y + 2);
   }
+}
+
+void FighterView::DrawOnionSkin(const TFighter& fighter) const {
+  if (fighter.CurPhase == nullptr) return;
+  const auto& positions = fighter.CurPhase->Positions;
+  const auto index = static_cast<size_t>(fighter.PosIndex);
+  if (index > 0 && index - 1 < positions.size()) {
+    DrawAs(fighter, positions[index - 1], kOnionPrevColor);
+  }
+  if (index + 1 < positions.size()) DrawAs(fighter, positions[index + 1], kOnionNextColor);
+  DrawAs(fighter, fighter.CurPosition, kBlack);
 }
 
 }  // namespace brawlix

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "common/file_write.h"
 #include "options/options_file.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_gamepad.h"
@@ -47,15 +48,10 @@ long MillisecondsSinceStart() {
 std::shared_ptr<const brawlix::Replay> LoadReplay(const std::string& path) {
   QString problem;
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw brawlix::ReplayError(0, "cannot open the file");
+    // Opened without blocking and read only as a regular file of a replay's size at most.
     std::string text;
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-      text.append(chunk, static_cast<size_t>(in.gcount()));
-      if (text.size() > brawlix::kMaxReplayBytes) break;
-    }
-    if (in.bad()) throw brawlix::ReplayError(0, "cannot read the file");
+    const std::string why = brawlix::ReadRegularFile(path, brawlix::kMaxReplayBytes, text);
+    if (!why.empty()) throw brawlix::ReplayError(0, why);
     return std::make_shared<const brawlix::Replay>(brawlix::ParseReplay(text));
   } catch (const brawlix::ReplayError& error) {
     problem = QString::fromStdString(error.what());
@@ -88,9 +84,12 @@ int main(int argc, char** argv) {
       loop.FlatOut = true;
     } else if (args[i] == QLatin1String("--replay") && i + 1 < args.size()) {
       loop.ReplayName = args[++i].toStdString();
-    } else {
+    } else if (args[i] == QLatin1String("--phases") && i + 1 < args.size()) {
+      ++i;  // read by PhasesFileArgument below
+    } else if (!args[i].startsWith(QLatin1String("--phases="))) {
       std::fprintf(stderr,
-                   "Brawlix: unknown argument %s\nusage: brawlix [--flat-out] [--replay FILE]\n",
+                   "Brawlix: unknown argument %s\n"
+                   "usage: brawlix [--flat-out] [--replay FILE] [--phases FILE]\n",
                    args[i].toLocal8Bit().constData());
       return 2;
     }
@@ -130,6 +129,10 @@ int main(int argc, char** argv) {
   // A closing session or Ctrl+C ends the game as closing the window does.
   brawlix::InstallStopSignals(&form1, [] { QApplication::quit(); });
   form1.show();
+  // --phases FILE: the game starts from that phase library instead of the built-in one, before
+  // the first pass, so the run's replay carries it.
+  const QString phasesPath = brawlix::PhasesFileArgument(args);
+  if (!phasesPath.isEmpty() && !loop.Playback) form1.LoadPhasesFile(phasesPath);
   // A damaged options.dat met while the options were read: the player is told once.
   if (const std::string notice = brawlix::TakeOptionsNotice(); !notice.empty()) {
     QTimer::singleShot(0, &form1, [&form1, notice] {

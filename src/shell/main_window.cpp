@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -96,6 +97,16 @@ QUrl DefaultHomePage() {
   const QString installed = QStringLiteral(BRAWLIX_INSTALLED_README);
   if (QFileInfo::exists(installed)) return QUrl::fromLocalFile(installed);
   return QUrl::fromLocalFile(QStringLiteral(BRAWLIX_SOURCE_README));
+}
+
+QString PhasesFileArgument(const QStringList& arguments) {
+  const QString option = QStringLiteral("--phases");
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == option && i + 1 < arguments.size()) return arguments[i + 1];
+    if (argument.startsWith(option + '=')) return argument.mid(option.size() + 1);
+  }
+  return {};
 }
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
@@ -307,6 +318,7 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
 
 void TForm1::ComposeFrontEnd() {
   Editor = new EditorControls(Client, *game_, FrontBuff, Bevel1, KeyHint);
+  connect(Editor, &EditorControls::UnsavedChanged, this, &TForm1::ShowUnsaved);
   connect(EditItem, &QAction::triggered, this, &TForm1::EditItemClick);
   connect(GameItem, &QAction::triggered, this, &TForm1::GameItemClick);
   connect(FrontBuff, &TPaintBox::MouseDown, this, [this](QMouseEvent*) { Editor->MouseDown(); });
@@ -403,6 +415,22 @@ void TForm1::GameItemClick() {
   if (Editor != nullptr) Editor->Close();
   if (game_) game_->ReleaseHeldKeys();
   if (game_) SetStartEnabled(game_->StartEnabled);
+}
+
+bool TForm1::LoadPhasesFile(const QString& path) {
+  return Editor != nullptr && Editor->OpenLibraryFile(path, true);
+}
+
+void TForm1::ShowUnsaved(bool unsaved) {
+  setWindowTitle(unsaved ? QStringLiteral("Brawlix*") : QStringLiteral("Brawlix"));
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (Editor != nullptr && !Editor->ConfirmDiscard()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void TForm1::GameKey(const QKeyEvent& event) {

@@ -22,6 +22,7 @@
 #include "shell/paced_loop.h"
 #include "sound/sound_output.h"
 
+class QCloseEvent;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -67,6 +68,10 @@ QSize ArenaViewSize(qreal dpr);
 
 // The page the web-site menu item opens: the configured web page, else the README.
 QUrl DefaultHomePage();
+
+// The library file named by `--phases FILE` (or `--phases=FILE`) among the program's
+// arguments; empty when there is none.
+QString PhasesFileArgument(const QStringList& arguments);
 
 // Sets up the sound and returns the game's sound output. Throws std::exception whose what()
 // is the message shown to the player when there is no sound device to play on.
@@ -122,6 +127,9 @@ class TForm1 final : public QMainWindow, public GameHost {
   // The "Editor" and "Game" items of the "Mode" menu.
   void EditItemClick();
   void GameItemClick();
+  // Starts from the phase library in `path` instead of the built-in one. A file that cannot be
+  // read or is refused is named in a message box and the built-in library stays.
+  bool LoadPhasesFile(const QString& path);
 
   // Components, with the names the rest of the program knows them by.
   QWidget* Client = nullptr;
@@ -156,6 +164,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   void keyReleaseEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Unsaved animations are not closed away without asking.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildMenus();
@@ -176,6 +186,8 @@ class TForm1 final : public QMainWindow, public GameHost {
   // Paced loop: the passes due run before an input takes effect.
   void BeforeInput();
   void ShowReplayTitle();
+  // The title's "*" while the animations have unsaved changes.
+  void ShowUnsaved(bool unsaved);
 
   const bool pacedClock_;
   std::unique_ptr<Clock> clock_;

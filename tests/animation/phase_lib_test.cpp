@@ -246,5 +246,53 @@ TEST(PhaseLib, FailedSavesSayWhyAndLeaveFilesAlone) {
   }
 }
 
+TEST(PhaseLib, PositionsGoInAndOutKeepingTheCountAndTheLastOne) {
+  TPhaseLib lib;
+  TPhase& phase = *lib.FindPhase("BasicPos");
+  const std::vector<TPosition> start = phase.Positions;
+  TPosition extra = start[0];
+  extra.Time = 999;
+  // Outside the phase nothing moves.
+  EXPECT_FALSE(InsertPosition(phase, -1, extra));
+  EXPECT_FALSE(InsertPosition(phase, 4, extra));
+  EXPECT_FALSE(RemovePosition(phase, 3));
+  EXPECT_FALSE(RemovePosition(phase, -1));
+  EXPECT_EQ(phase.Positions, start);
+  // At the end and in the middle.
+  ASSERT_TRUE(InsertPosition(phase, 3, extra));
+  ASSERT_TRUE(InsertPosition(phase, 1, extra));
+  EXPECT_EQ(phase.PositionCount, 5);
+  EXPECT_EQ(phase.Positions, (std::vector<TPosition>{start[0], extra, start[1], start[2], extra}));
+  TPosition removed;
+  ASSERT_TRUE(RemovePosition(phase, 1, &removed));
+  EXPECT_EQ(removed, extra);
+  ASSERT_TRUE(RemovePosition(phase, 3));
+  EXPECT_EQ(phase.Positions, start);
+  // Down to one, which stays.
+  ASSERT_TRUE(RemovePosition(phase, 0));
+  ASSERT_TRUE(RemovePosition(phase, 0));
+  EXPECT_FALSE(RemovePosition(phase, 0, &removed));
+  EXPECT_EQ(phase.PositionCount, 1);
+  EXPECT_EQ(phase.Positions, std::vector<TPosition>{start[2]});
+}
+
+TEST(PhaseLib, ATakenPhaseComesBackAtItsPlaceAsTheSameObject) {
+  TPhaseLib lib;
+  const std::string before = WritePhaseText(lib);
+  TPhase* kick = lib.FindPhase("kick");
+  const int index = lib.IndexOf(kick);
+  ASSERT_EQ(index, 1);
+  EXPECT_EQ(lib.TakePhase(lib.Count()), nullptr);
+  EXPECT_EQ(lib.TakePhase(-1), nullptr);
+  std::unique_ptr<TPhase> taken = lib.TakePhase(index);
+  ASSERT_EQ(taken.get(), kick);
+  EXPECT_EQ(lib.Count(), 28);
+  EXPECT_EQ(lib.IndexOf(kick), -1);
+  EXPECT_FALSE(lib.HasPhase("kick"));
+  lib.InsertPhase(index, std::move(taken));
+  EXPECT_EQ(lib.IndexOf(kick), index);
+  EXPECT_EQ(WritePhaseText(lib), before);
+}
+
 }  // namespace
 }  // namespace brawlix

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "animation/phase_text.h"
+#include "editor/editor_look.h"
 #include "editor_fixture.h"
 
 namespace brawlix::test {
@@ -269,7 +270,11 @@ TEST_F(EditorTest, PointTrajectoryFollowsTheKnotUnderTheCursor) {
   editor.EditorPass();
   std::vector<TRect> track;
   for (const auto& e : canvas.Ellipses) {
-    if (e.Pen == kYellow && e.Box.Right - e.Box.Left == 4) track.push_back(e.Box);
+    if (e.Pen == kKnotTrackColor && e.Box.Right - e.Box.Left == 4) {
+      // At least two pixels wide, so the track reads on the white view.
+      EXPECT_GE(e.Width, 2);
+      track.push_back(e.Box);
+    }
   }
   ASSERT_EQ(static_cast<int>(track.size()), Phase().PositionCount);
   for (size_t p = 0; p < track.size(); ++p) {
@@ -398,8 +403,8 @@ TEST_F(EditorTest, NewPhaseIsAppendedAndShownAtItsOwnBasePoint) {
     EXPECT_EQ(p.Knots, DefaultPose);
   }
   EXPECT_EQ(Fig().PosIndex, 0);
-  EXPECT_EQ(Fig().BaseX, 100);
-  EXPECT_EQ(Fig().BaseY, 240);
+  EXPECT_EQ(Fig().BaseX, kNewPhaseBaseX);
+  EXPECT_EQ(Fig().BaseY, kNewPhaseBaseY);
   EXPECT_EQ(window.PosText, "0");
   EXPECT_EQ(window.ShownTime, 150);
   EXPECT_EQ(editor.MainMarker.X, 100 + (1 + 1 / 2) * 2);
@@ -459,6 +464,30 @@ TEST_F(EditorTest, BackInTheGameTheFightersPlayTheEditedPhase) {
   ASSERT_TRUE(left);
   ASSERT_EQ(f.PosIndex, 0);
   EXPECT_EQ(f.CurPosition.Knots[kHead], edited);
+}
+
+TEST_F(EditorTest, OnlyTheFirstPhaseOfAFightersNameIsHeldFast) {
+  TPhaseLib& lib = game.PhaseLib;
+  for (std::string_view name : kStateNames) {
+    EXPECT_EQ(DeletePhaseProblem(lib, *lib.FindPhase(name)),
+              "The fighters play \"" + std::string(name) + "\": it cannot be deleted.");
+  }
+  EXPECT_EQ(DeletePhaseProblem(lib, *lib.FindPhase("kick")), "");
+  EXPECT_EQ(DeletePhaseProblem(lib, *lib.FindPhase("CickBackward")), "");
+  // A later twin of "BasicPos" is never played, so it may go.
+  ASSERT_TRUE(lib.AddPhase("BasicPos", 1, 100));
+  EXPECT_EQ(DeletePhaseProblem(lib, lib[lib.Count() - 1]), "");
+}
+
+TEST_F(EditorTest, ARefusedLibraryTextChangesNothing) {
+  editor.NextPos();
+  TPhase* shown = Fig().CurPhase;
+  const std::string before = WritePhaseText(game.PhaseLib);
+  const std::string problem = editor.LoadLibrary("[phase]\nname=BasicPos\nnumber=1\n");
+  EXPECT_FALSE(problem.empty());
+  EXPECT_EQ(WritePhaseText(game.PhaseLib), before);
+  EXPECT_EQ(Fig().CurPhase, shown);
+  EXPECT_EQ(Fig().PosIndex, 1);
 }
 
 }  // namespace

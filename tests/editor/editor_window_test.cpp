@@ -2,11 +2,14 @@
 // the mouse on FrontBuff with the pixels it leaves in the BackBuffer, and the dialogs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,12 +20,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "animation/phase_text.h"
+#include "editor/design_bar.h"
 #include "editor/edit_bar.h"
 #include "editor/editor_controls.h"
+#include "editor/editor_look.h"
 #include "editor/new_phase_dialog.h"
 #include "options/key_strip.h"
 #include "shell/main_window.h"
@@ -38,8 +45,9 @@ QRgb Rgb(TColor c) {
 // Answers every modal window that opens while `action` runs: message boxes are read and
 // closed, any other modal is handed to `answer` (or closed). The answer runs from the event
 // loop, not from the polling timer, so that a message box it opens is answered in turn.
-std::vector<QString> WithModals(const std::function<void()>& action,
-                                const std::function<void(QWidget*)>& answer = nullptr) {
+std::vector<QString> WithModals(
+    const std::function<void()>& action, const std::function<void(QWidget*)>& answer = nullptr,
+    const std::function<QMessageBox::StandardButton(QMessageBox*)>& pick = nullptr) {
   std::vector<QString> texts;
   bool busy = false;
   QTimer timer;
@@ -49,7 +57,12 @@ std::vector<QString> WithModals(const std::function<void()>& action,
     if (modal == nullptr || !modal->isVisible()) return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       texts.push_back(box->text());
-      box->accept();
+      QAbstractButton* button = pick ? box->button(pick(box)) : nullptr;
+      if (button != nullptr) {
+        button->click();
+      } else {
+        box->accept();
+      }
       return;
     }
     if (busy) return;
@@ -453,8 +466,8 @@ TEST_F(EditorWindowTest, NewPhaseDialogPresetsRefusalsAndTheNewPhase) {
   EXPECT_EQ(bar->PhaseBox->currentText(), "T1");
   EXPECT_EQ(Fig().CurPhase->Name, "T1");
   EXPECT_EQ(Fig().CurPhase->PositionCount, 3);
-  EXPECT_EQ(Fig().BaseX, 100);
-  EXPECT_EQ(Fig().BaseY, 240);
+  EXPECT_EQ(Fig().BaseX, kNewPhaseBaseX);
+  EXPECT_EQ(Fig().BaseY, kNewPhaseBaseY);
   EXPECT_EQ(bar->TimeCtrl->value(), 150);
 
   // The lower-case twin of a name is another name; Cancel adds nothing.
@@ -476,31 +489,473 @@ TEST_F(EditorWindowTest, NewPhaseDialogPresetsRefusalsAndTheNewPhase) {
   EXPECT_EQ(bar->PhaseBox->itemText(bar->PhaseBox->count() - 1), "basicpos");
 }
 
-TEST_F(EditorWindowTest, MessagesOfTheUnfinishedCommandsAndOfAFailedSave) {
+TEST_F(EditorWindowTest, AFailedSaveSaysSoAndAGoodOneSaysWhatItWrote) {
   Enter();
-  for (QToolButton* button : {bar->SpeedButton5, bar->SpeedButton6, bar->SpeedButton7}) {
-    const int count = Game().PhaseLib.Count();
-    const auto texts = WithModals([&] { QTest::mouseClick(button, Qt::LeftButton); });
-    EXPECT_EQ(texts, std::vector<QString>{"Sorry, not working yet."});
-    EXPECT_EQ(Game().PhaseLib.Count(), count);
-  }
-
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString old = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  bar->TimeCtrl->setValue(500);
+  EXPECT_EQ(form->windowTitle(), "Brawlix*");
   // A folder where phases.pos should go: the save cannot happen and says so, and why.
   ASSERT_TRUE(QDir(dir.path()).mkdir("phases.pos"));
   auto texts = WithModals([&] { QTest::mouseClick(bar->SavePhases, Qt::LeftButton); });
   EXPECT_EQ(texts, std::vector<QString>{
                        QString::fromUtf8(kSaveFailedMessage.data(), kSaveFailedMessage.size()) +
                        "\nphases.pos: not a regular file; it is left as it is"});
+  EXPECT_EQ(form->windowTitle(), "Brawlix*");
+  EXPECT_TRUE(controls->Bar2->StatusLine->text().isEmpty());
   ASSERT_TRUE(QDir(dir.path()).rmdir("phases.pos"));
-  // A good save is silent and writes the file.
+  // A good save writes the file, says so in the window and clears the "*".
   texts = WithModals([&] { QTest::mouseClick(bar->SavePhases, Qt::LeftButton); });
   EXPECT_TRUE(texts.empty());
   EXPECT_TRUE(QFile::exists(dir.filePath("phases.pos")));
+  EXPECT_EQ(controls->Bar2->StatusLine->text(), "Saved 29 phases to phases.pos");
+  EXPECT_TRUE(controls->Bar2->StatusLine->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Brawlix");
   QDir::setCurrent(old);
+}
+
+// The library as phases.pos holds it.
+std::string LibraryText(const TPhaseLib& lib) {
+  return WritePhaseText(lib);
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(EditorWindowTest, EveryChangeIsOneUndoStepAndUndoingAllRestoresTheFileByteForByte) {
+  Enter();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_EQ(Game().PhaseLib.SaveToFile(dir.filePath("start.pos").toStdString()), "");
+  std::vector<std::string> states{LibraryText(Game().PhaseLib)};
+  const auto changed = [&](const char* what) {
+    const std::string now = LibraryText(Game().PhaseLib);
+    EXPECT_NE(now, states.back()) << what;
+    states.push_back(now);
+    EXPECT_EQ(form->windowTitle(), "Brawlix*") << what;
+  };
+
+  // A knot drag over several moves, press to release.
+  bar->PhaseBox->setCurrentText("Cick");
+  bar->SpeedButton3->click();
+  bar->SpeedButton3->click();
+  Hover(KnotView(kHead));
+  QTest::mousePress(form->FrontBuff, Qt::LeftButton, {}, Q(KnotView(kHead)));
+  for (int step = 1; step <= 3; ++step) {
+    const TPoint to{KnotView(kHead).X + 6, KnotView(kHead).Y - 4};
+    QTest::mouseMove(form->FrontBuff, Q(to));
+    Pass();
+  }
+  QTest::mouseRelease(form->FrontBuff, Qt::LeftButton, {}, Q(KnotView(kHead)));
+  changed("knot drag");
+  // The whole figure at a position other than the first.
+  Drag(MainView(), {MainView().X - 20, MainView().Y + 10});
+  changed("figure drag");
+  // Arrows and typing both change the time.
+  QTest::mouseClick(bar->SpeedButton4, Qt::LeftButton);
+  bar->TimeCtrl->stepUp();
+  changed("time up");
+  bar->TimeCtrl->setValue(700);
+  changed("time typed");
+  QTest::mouseClick(bar->SpeedButton6, Qt::LeftButton);
+  changed("insert position");
+  QTest::mouseClick(bar->SpeedButton1, Qt::LeftButton);
+  QTest::mouseClick(bar->SpeedButton7, Qt::LeftButton);
+  changed("delete position");
+  WithModals([&] { QTest::mouseClick(bar->NewPhase, Qt::LeftButton); },
+             [&](QWidget*) {
+               controls->Form2->Name->setText("T1");
+               controls->Form2->NumPos->setValue(4);
+               QTest::mouseClick(controls->Form2->Button1, Qt::LeftButton);
+             });
+  changed("new phase");
+  bar->PhaseBox->setCurrentText("kick");
+  WithModals([&] { QTest::mouseClick(bar->SpeedButton5, Qt::LeftButton); }, nullptr,
+             [](QMessageBox*) { return QMessageBox::Yes; });
+  changed("delete phase");
+  // A drag at the first position moves the base point, not the library: no step.
+  QTest::mouseClick(bar->SpeedButton1, Qt::LeftButton);
+  Pass();
+  Drag(MainView(), {MainView().X + 15, MainView().Y});
+  EXPECT_EQ(LibraryText(Game().PhaseLib), states.back());
+  EXPECT_EQ(controls->UndoStack->count(), static_cast<int>(states.size()) - 1);
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  // Back step by step, by the keys and the button, each undo one change.
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    if (i % 2 == 0) {
+      QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+    } else {
+      QTest::mouseClick(controls->Bar2->UndoBtn, Qt::LeftButton);
+    }
+    ASSERT_EQ(LibraryText(Game().PhaseLib), states[i - 1]) << "undo to " << i - 1;
+  }
+  EXPECT_FALSE(controls->Bar2->UndoBtn->isEnabled());
+  EXPECT_EQ(form->windowTitle(), "Brawlix");
+  ASSERT_EQ(Game().PhaseLib.SaveToFile(dir.filePath("undone.pos").toStdString()), "");
+  EXPECT_EQ(FileBytes(dir.filePath("undone.pos")), FileBytes(dir.filePath("start.pos")));
+  EXPECT_EQ(bar->PhaseBox->count(), 29);
+
+  // And forward again with both redo keys and the button.
+  for (size_t i = 1; i < states.size(); ++i) {
+    if (i % 3 == 0) {
+      QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (i % 3 == 1) {
+      QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
+    } else {
+      QTest::mouseClick(controls->Bar2->RedoBtn, Qt::LeftButton);
+    }
+    ASSERT_EQ(LibraryText(Game().PhaseLib), states[i]) << "redo to " << i;
+  }
+  EXPECT_EQ(Game().PhaseLib.FindPhase("kick"), nullptr);
+  EXPECT_NE(Game().PhaseLib.FindPhase("T1"), nullptr);
+  // Each step shows what it changed; the phase box follows.
+  EXPECT_EQ(bar->PhaseBox->currentText().toStdString(), Fig().CurPhase->Name);
+  Pass();
+  EXPECT_EQ(bar->PhasePos->text().toStdString(), std::to_string(Fig().PosIndex));
+
+  // In the game the keys belong to the fighters: no undo there.
+  form->GameItem->trigger();
+  QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(LibraryText(Game().PhaseLib), states.back());
+}
+
+TEST_F(EditorWindowTest, DeletePhaseAsksAndNeverDeletesAPhaseTheFightersPlay) {
+  Enter();
+  const int count = Game().PhaseLib.Count();
+  for (const char* name : {"BasicPos", "LooserLie", "Cick"}) {
+    bar->PhaseBox->setCurrentText(name);
+    const auto texts = WithModals([&] { QTest::mouseClick(bar->SpeedButton5, Qt::LeftButton); });
+    EXPECT_EQ(texts, std::vector<QString>{
+                         QString("The fighters play \"%1\": it cannot be deleted.").arg(name)});
+    EXPECT_EQ(Game().PhaseLib.Count(), count);
+  }
+  bar->PhaseBox->setCurrentText("CickBackward");
+  const int index = Game().PhaseLib.IndexOf(Fig().CurPhase);
+  // "No" keeps it.
+  auto texts = WithModals([&] { QTest::mouseClick(bar->SpeedButton5, Qt::LeftButton); }, nullptr,
+                          [](QMessageBox*) { return QMessageBox::No; });
+  EXPECT_EQ(texts, std::vector<QString>{"Delete the phase \"CickBackward\" from the library?"});
+  EXPECT_TRUE(Game().PhaseLib.HasPhase("CickBackward"));
+  texts = WithModals([&] { QTest::mouseClick(bar->SpeedButton5, Qt::LeftButton); }, nullptr,
+                     [](QMessageBox*) { return QMessageBox::Yes; });
+  EXPECT_FALSE(Game().PhaseLib.HasPhase("CickBackward"));
+  EXPECT_EQ(Game().PhaseLib.Count(), count - 1);
+  // The figure shows the phase that stood before it; the box lists the library.
+  EXPECT_EQ(Fig().CurPhase, &Game().PhaseLib[index - 1]);
+  EXPECT_EQ(bar->PhaseBox->count(), count - 1);
+  EXPECT_EQ(bar->PhaseBox->findText("CickBackward"), -1);
+  EXPECT_EQ(bar->PhaseBox->currentText().toStdString(), Game().PhaseLib[index - 1].Name);
+}
+
+TEST_F(EditorWindowTest, InsertCopiesTheCurrentPositionAndDeleteKeepsTheLastOne) {
+  Enter();
+  bar->PhaseBox->setCurrentText("Cick");
+  TPhase& cick = *Fig().CurPhase;
+  const std::vector<TPosition> before = cick.Positions;
+  const int n = cick.PositionCount;
+  QTest::mouseClick(bar->SpeedButton3, Qt::LeftButton);
+  QTest::mouseClick(bar->SpeedButton6, Qt::LeftButton);
+  ASSERT_EQ(cick.PositionCount, n + 1);
+  ASSERT_EQ(cick.Positions.size(), static_cast<size_t>(n + 1));
+  EXPECT_EQ(cick.Positions[2], before[1]);
+  EXPECT_EQ(cick.Positions[1], before[1]);
+  EXPECT_EQ(cick.Positions[3], before[2]);
+  EXPECT_EQ(Fig().PosIndex, 2);
+  EXPECT_EQ(bar->PhasePos->text(), "2");
+  EXPECT_EQ(bar->TimeCtrl->value(), before[1].Time);
+
+  // Deleting the copy gives the phase back as it was; the next position takes the place.
+  QTest::mouseClick(bar->SpeedButton7, Qt::LeftButton);
+  EXPECT_EQ(cick.Positions, before);
+  EXPECT_EQ(cick.PositionCount, n);
+  EXPECT_EQ(Fig().PosIndex, 2);
+  EXPECT_EQ(Fig().CurPosition, before[2]);
+
+  // The last position of a phase stays.
+  WithModals([&] { QTest::mouseClick(bar->NewPhase, Qt::LeftButton); },
+             [&](QWidget*) {
+               controls->Form2->Name->setText("One");
+               controls->Form2->NumPos->setValue(1);
+               QTest::mouseClick(controls->Form2->Button1, Qt::LeftButton);
+             });
+  ASSERT_EQ(Fig().CurPhase->Name, "One");
+  const auto texts = WithModals([&] { QTest::mouseClick(bar->SpeedButton7, Qt::LeftButton); });
+  EXPECT_EQ(texts, std::vector<QString>{"A phase keeps at least one position: this is the only "
+                                        "one left."});
+  EXPECT_EQ(Fig().CurPhase->PositionCount, 1);
+  EXPECT_EQ(Fig().CurPhase->Positions.size(), 1u);
+}
+
+TEST_F(EditorWindowTest, AFighterOnARemovedPositionGoesOnAtOneThatExists) {
+  // Fighter 1 stands at the last position of "BasicPos" when the editor opens.
+  TFighter& f1 = Game().Fighter(1);
+  TPhase& basic = *Game().PhaseLib.FindPhase("BasicPos");
+  const int last = basic.PositionCount - 1;
+  f1.SetPos(last);
+  Enter();
+  QTest::mouseClick(bar->SpeedButton4, Qt::LeftButton);
+  QTest::mouseClick(bar->SpeedButton7, Qt::LeftButton);
+  ASSERT_EQ(basic.PositionCount, last);
+  EXPECT_LT(f1.PosIndex, basic.PositionCount);
+  EXPECT_EQ(f1.CurPosition, basic.Positions[static_cast<size_t>(f1.PosIndex)]);
+  EXPECT_LT(Fig().PosIndex, basic.PositionCount);
+  // Back in the game the fighters play the shortened phase.
+  form->GameItem->trigger();
+  for (int i = 0; i < 2000; ++i) {
+    clock->Advance(1);
+    Pass();
+    ASSERT_LT(f1.PosIndex, f1.CurPhase->PositionCount);
+  }
+}
+
+TEST_F(EditorWindowTest, ClosingWithUnsavedChangesAsks) {
+  // Nothing changed: the window closes without a question.
+  {
+    const auto texts = WithModals([&] { EXPECT_TRUE(form->close()); });
+    EXPECT_TRUE(texts.empty());
+    form->show();
+  }
+  Enter();
+  bar->TimeCtrl->setValue(600);
+  ASSERT_EQ(form->windowTitle(), "Brawlix*");
+  // Cancel stays.
+  auto texts = WithModals([&] { EXPECT_FALSE(form->close()); }, nullptr,
+                          [](QMessageBox*) { return QMessageBox::Cancel; });
+  EXPECT_EQ(texts, std::vector<QString>{"The animations have changes that are not saved."});
+  EXPECT_TRUE(form->isVisible());
+  // Save writes and closes.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  controls->SavePath = dir.filePath("phases.pos").toStdString();
+  texts = WithModals([&] { EXPECT_TRUE(form->close()); }, nullptr,
+                     [](QMessageBox*) { return QMessageBox::Save; });
+  EXPECT_EQ(texts.size(), 1u);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(QFile::exists(dir.filePath("phases.pos")));
+  // Discard closes without saving.
+  form->show();
+  bar->TimeCtrl->setValue(650);
+  QFile::remove(dir.filePath("phases.pos"));
+  texts = WithModals([&] { EXPECT_TRUE(form->close()); }, nullptr,
+                     [](QMessageBox*) { return QMessageBox::Discard; });
+  EXPECT_EQ(texts.size(), 1u);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(QFile::exists(dir.filePath("phases.pos")));
+}
+
+TEST(PhasesArgumentTest, FindsTheFileNamedAfterTheOption) {
+  struct Case {
+    QStringList Arguments;
+    QString File;
+  };
+  for (const Case& c : {Case{{"brawlix"}, ""}, Case{{"brawlix", "--phases", "a.pos"}, "a.pos"},
+                        Case{{"brawlix", "--phases=b.pos"}, "b.pos"},
+                        Case{{"brawlix", "--flat-out", "--phases", "c d.pos"}, "c d.pos"},
+                        Case{{"brawlix", "--phases"}, ""}}) {
+    EXPECT_EQ(PhasesFileArgument(c.Arguments), c.File) << c.Arguments.join(' ').toStdString();
+  }
+}
+
+class PhasesFileTest : public EditorWindowTest {
+ protected:
+  // A library text: the built-in one with "BasicPos" position 0 held for 777 ms.
+  std::string EditedLibrary() {
+    TPhaseLib lib;
+    lib.FindPhase("BasicPos")->Positions[0].Time = 777;
+    return WritePhaseText(lib);
+  }
+  QString Write(const QString& name, const std::string& text) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return path;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(PhasesFileTest, StartsFromAGoodFileAndKeepsTheBuiltInLibraryOtherwise) {
+  // A refused file: the message names the line; the built-in library stays.
+  std::string bad = EditedLibrary();
+  const size_t at = bad.find("777");
+  bad.replace(at, 3, "7x7");
+  const int line = static_cast<int>(std::count(bad.begin(), bad.begin() + at, '\n')) + 1;
+  auto texts = WithModals([&] { EXPECT_FALSE(form->LoadPhasesFile(Write("bad.pos", bad))); });
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].contains(QString("line %1:").arg(line))) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains("The built-in animations are used.")) << texts[0].toStdString();
+  EXPECT_EQ(Game().PhaseLib.FindPhase("BasicPos")->Positions[0].Time, 300);
+
+  // A missing file likewise.
+  const QString missing = dir.filePath("none.pos");
+  texts = WithModals([&] { EXPECT_FALSE(form->LoadPhasesFile(missing)); });
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_TRUE(texts[0].contains(missing)) << texts[0].toStdString();
+  EXPECT_EQ(Game().PhaseLib.Count(), 29);
+
+  // A good file: the fighters stand in its "BasicPos".
+  Game().Fighter(1).SetState(Crouch);
+  texts =
+      WithModals([&] { EXPECT_TRUE(form->LoadPhasesFile(Write("good.pos", EditedLibrary()))); });
+  EXPECT_TRUE(texts.empty());
+  TPhase* basic = Game().PhaseLib.FindPhase("BasicPos");
+  EXPECT_EQ(basic->Positions[0].Time, 777);
+  for (int p : {1, 2}) {
+    EXPECT_EQ(Game().Fighter(p).CurPhase, basic) << p;
+    EXPECT_EQ(Game().Fighter(p).State, BasicPos) << p;
+  }
+  EXPECT_EQ(form->windowTitle(), "Brawlix");
+  // The editor goes on from it.
+  Enter();
+  EXPECT_EQ(Fig().CurPhase, basic);
+  EXPECT_EQ(bar->TimeCtrl->value(), 777);
+}
+
+TEST_F(PhasesFileTest, OpenAnimationsLoadsALibraryOnlyWhileNoFightRuns) {
+  const QString good = Write("good.pos", EditedLibrary());
+  Game().FightState = Fighting;
+  Enter();
+  EXPECT_FALSE(controls->Bar2->OpenBtn->isEnabled());
+  EXPECT_EQ(controls->Bar2->OpenBtn->toolTip(), "Open animations");
+  form->GameItem->trigger();
+  Game().FightState = NoFight;
+  Enter();
+  ASSERT_TRUE(controls->Bar2->OpenBtn->isEnabled());
+  bar->TimeCtrl->setValue(900);
+  // Unsaved changes are asked about first; then the file dialog picks the file.
+  bool dialogSeen = false;
+  const auto texts = WithModals([&] { QTest::mouseClick(controls->Bar2->OpenBtn, Qt::LeftButton); },
+                                [&](QWidget* modal) {
+                                  auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                  ASSERT_NE(dialog, nullptr);
+                                  if (dialogSeen) {
+                                    ADD_FAILURE() << "the file dialog did not take the file";
+                                    dialog->reject();
+                                    return;
+                                  }
+                                  dialogSeen = true;
+                                  // Typed into the file name field, as a designer would.
+                                  auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                                  ASSERT_NE(nameEdit, nullptr);
+                                  nameEdit->setText(good);
+                                  auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                                  ASSERT_NE(buttons, nullptr);
+                                  buttons->button(QDialogButtonBox::Open)->click();
+                                },
+                                [](QMessageBox*) { return QMessageBox::Discard; });
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_EQ(texts, std::vector<QString>{"The animations have changes that are not saved."});
+  TPhase* basic = Game().PhaseLib.FindPhase("BasicPos");
+  EXPECT_EQ(basic->Positions[0].Time, 777);
+  for (int p : {1, 2}) EXPECT_EQ(Game().Fighter(p).CurPhase, basic) << p;
+  EXPECT_EQ(Fig().CurPhase, basic);
+  EXPECT_EQ(bar->PhaseBox->currentText(), "BasicPos");
+  EXPECT_EQ(controls->Bar2->StatusLine->text(), "Opened 29 phases from good.pos");
+  EXPECT_EQ(form->windowTitle(), "Brawlix");
+  EXPECT_FALSE(controls->Bar2->UndoBtn->isEnabled());
+}
+
+TEST_F(EditorWindowTest, OnionSkinShowsThePreviousAndNextPositionUnderTheCurrentOne) {
+  Enter();
+  bar->PhaseBox->setCurrentText("Cick");
+  QTest::mouseClick(bar->SpeedButton3, Qt::LeftButton);
+  QTest::mouseClick(bar->SpeedButton3, Qt::LeftButton);
+  bar->TraectoryBtn->setChecked(false);
+  Hover({-50, -50});
+  const auto count = [&](TColor color) {
+    int n = 0;
+    const QImage& image = Pixels();
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == Rgb(color) ? 1 : 0;
+    }
+    return n;
+  };
+  Pass();
+  EXPECT_EQ(count(kOnionPrevColor), 0);
+  EXPECT_EQ(count(kOnionNextColor), 0);
+  QTest::mouseClick(controls->Bar2->OnionBtn, Qt::LeftButton);
+  ASSERT_TRUE(controls->Bar2->OnionBtn->isChecked());
+  Pass();
+  EXPECT_GT(count(kOnionPrevColor), 100);
+  EXPECT_GT(count(kOnionNextColor), 100);
+  // The current position lies over both: the middle of its body stays black.
+  bar->MarkersBtn->setChecked(false);
+  Pass();
+  const TPoint body = {(KnotView(kBodyTop).X + KnotView(kBodyBottom).X) / 2,
+                       (KnotView(kBodyTop).Y + KnotView(kBodyBottom).Y) / 2};
+  EXPECT_EQ(Pixels().pixel(body.X, body.Y), Rgb(kBlack));
+  // At the first position there is no previous one.
+  QTest::mouseClick(bar->SpeedButton1, Qt::LeftButton);
+  Pass();
+  EXPECT_EQ(count(kOnionPrevColor), 0);
+  EXPECT_GT(count(kOnionNextColor), 100);
+}
+
+TEST_F(EditorWindowTest, MarkersHaveAHaloAndANewPhaseStandsInsideTheView) {
+  Enter();
+  WithModals([&] { QTest::mouseClick(bar->NewPhase, Qt::LeftButton); },
+             [&](QWidget*) { QTest::mouseClick(controls->Form2->Button1, Qt::LeftButton); });
+  ASSERT_EQ(Fig().CurPhase->Name, "Unknown");
+  Hover({-50, -50});
+  Pass();
+  // What of FrontBuff the scroll bars leave in sight.
+  const QRect frontBuff = form->FrontBuff->geometry();
+  const QRect visible(0, 0, controls->VertScrBar->x() - frontBuff.x(),
+                      controls->HorScrBar->y() - frontBuff.y());
+  for (int k = 0; k < kKnotCount; ++k) {
+    const TPoint v = KnotView(k);
+    EXPECT_TRUE(visible.contains(QRect(v.X - 8, v.Y - 8, 17, 17))) << k;
+    // A white ring on both sides of the green one: the marker shows on the black limbs.
+    for (int side : {-1, 1}) {
+      int outer = 0;
+      for (int d = 3; d <= 8; ++d) {
+        if (Pixels().pixel(v.X + side * d, v.Y) == Rgb(kGreen)) outer = d;
+      }
+      ASSERT_GT(outer, 0) << k;
+      EXPECT_EQ(Pixels().pixel(v.X + side * (outer + 1), v.Y), Rgb(kWhite)) << k << " " << side;
+    }
+    EXPECT_TRUE(RingHas(v, kGreen)) << k;
+  }
+  EXPECT_TRUE(visible.contains(QRect(MainView().X - 8, MainView().Y - 8, 17, 17)));
+}
+
+TEST_F(EditorWindowTest, NewPhaseDialogLabelsSitBesideTheirFieldsInTheSmallFont) {
+  TForm2* dialog = controls->Form2;
+  dialog->Preset();
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_EQ(dialog->size(), QSize(243, 162));
+  EXPECT_EQ(dialog->font().family(), "Liberation Sans");
+  EXPECT_EQ(dialog->font().pointSize(), 8);
+  struct Row {
+    QLabel* Label;
+    QWidget* Field;
+    QString Text;
+  };
+  for (const Row& r : {Row{dialog->NameLabel, dialog->Name, "Phase name"},
+                       Row{dialog->NumPosLabel, dialog->NumPos, "Number of position"},
+                       Row{dialog->PosTimeLabel, dialog->PosTime, "Time delay (ms)"}}) {
+    EXPECT_EQ(r.Label->text(), r.Text);
+    // The whole text fits in the label, and the label ends before its field.
+    EXPECT_GE(r.Label->width(), r.Label->fontMetrics().horizontalAdvance(r.Text));
+    EXPECT_LT(r.Label->geometry().right(), r.Field->x()) << r.Text.toStdString();
+    EXPECT_LE(r.Label->height(), r.Field->height())
+        << r.Label->height() << " font " << r.Label->font().pointSize();
+    // A click anywhere on the field reaches the field.
+    for (QPoint p : {r.Field->geometry().topLeft() + QPoint(2, 2), r.Field->geometry().center()}) {
+      QWidget* hit = dialog->childAt(p);
+      EXPECT_TRUE(hit == r.Field || r.Field->isAncestorOf(hit)) << r.Text.toStdString();
+    }
+  }
+  dialog->reject();
 }
 
 }  // namespace

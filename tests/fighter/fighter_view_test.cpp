@@ -148,8 +148,9 @@ TEST_F(DrawTest, KnotTrackFollowsTheStoredPositions) {
   f.CurPosition.Knots[kFoot1] = {99, 99};  // the working copy is not what is tracked
   Canvas.Calls.clear();
   View().DrawKnotTrack(f, kFoot1);
-  const Calls expected = {"Pen " + std::to_string(kYellow) + " 1 solid",
-                          "Brush " + std::to_string(kYellow) + " clear",
+  // Two pixels wide in dark orange, filled dots: it reads on the editor's white view.
+  const Calls expected = {"Pen " + std::to_string(kKnotTrackColor) + " 2 solid",
+                          "Brush " + std::to_string(kKnotTrackColor) + " solid",
                           "MoveTo 335 243",
                           "Ellipse 333 241 337 245",
                           "LineTo 325 238",

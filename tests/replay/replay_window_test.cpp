@@ -156,12 +156,14 @@ TEST_F(ReplayWindowTest, KeyboardFightReplaysExactly) {
   for (int i = 0; i < 400 && !form->start->isEnabled(); ++i) {
     Key(moves[i % 5], 40 + (i * 37) % 90);
     Advance(10 + (i * 53) % 120);
-    if (i == 30) {
+    // Early in the fight: the computer's choices follow the time of day at the start, so how
+    // long the fight lasts differs from run to run.
+    if (i == 10) {
       Key(Qt::Key_Pause, 20);
       Advance(700);
       Key(Qt::Key_Pause, 20);
     }
-    if (i == 60) ApplyInDialog([this] { SetPlayers(false, 0, true, 2); });
+    if (i == 20) ApplyInDialog([this] { SetPlayers(false, 0, true, 2); });
   }
   UntilFightEnds(120000);
   ASSERT_TRUE(form->start->isEnabled()) << "the fight did not end";

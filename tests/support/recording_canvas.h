@@ -61,11 +61,12 @@ class RecordingCanvas final : public Canvas {
     Ellipses.clear();
     Texts.clear();
   }
-  // The pen colour of the 12-pixel ring drawn around a view point, or -1 when there is none.
+  // The pen colour of the 12-pixel ring drawn around a view point (not its white halo), or -1
+  // when there is none.
   int64_t RingColorAt(int32_t vx, int32_t vy) const {
     int64_t found = -1;
     for (const auto& e : Ellipses) {
-      if (e.Width == 1 && e.Box == TRect{vx - 6, vy - 6, vx + 6, vy + 6}) found = e.Pen;
+      if (e.Pen != kWhite && e.Box == TRect{vx - 6, vy - 6, vx + 6, vy + 6}) found = e.Pen;
     }
     return found;
   }
