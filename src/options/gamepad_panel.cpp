@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <cstdio>
 
 #include "game/game.h"
@@ -18,9 +19,6 @@ namespace brawlix {
 namespace {
 
 constexpr int kRowHeight = 16;
-// The panel sits below the key grid; the dialog grows by its height.
-constexpr QRect kPanelPlace(4, 212, 381, 126);
-constexpr int kGrowth = 132;
 
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -37,31 +35,32 @@ QString PadNameText(const TPadPlayers& pads, int player) {
 TGamepadPanel::TGamepadPanel(int player, QWidget* parent)
     : QGroupBox(QStringLiteral("Gamepad"), parent), Player(player) {
   setObjectName(player == 1 ? "GamepadPanel1" : "GamepadPanel2");
+  PutCaptionOnFrame(*this);
   PadName = new QLabel(this);
   PadName->setObjectName("PadName");
-  PadName->setGeometry(8, 20, 96, 44);
+  PadName->setFixedSize(96, 44);
   PadName->setWordWrap(true);
   PadName->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   SwapButton = new QPushButton(QStringLiteral("Swap pads"), this);
   SwapButton->setObjectName("SwapPads");
-  SwapButton->setGeometry(8, 70, 90, 25);
+  SwapButton->setFixedSize(90, 25);
   SwapButton->setAutoDefault(false);
 
   Buttons = new QTableWidget(kPadActions, 2, this);
   Buttons->setObjectName(player == 1 ? "PadButtons1" : "PadButtons2");
-  Buttons->setGeometry(108, 14, 267, 106);
   Buttons->setHorizontalHeaderLabels({"Action", "Pad button"});
   Buttons->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Buttons->horizontalHeader()->setFixedHeight(kRowHeight);
   Buttons->horizontalHeader()->setHighlightSections(false);
   Buttons->horizontalHeader()->setSectionsClickable(false);
+  // The pad buttons take what the actions leave of the width.
+  Buttons->horizontalHeader()->setStretchLastSection(true);
   Buttons->setColumnWidth(0, 90);
-  Buttons->setColumnWidth(1, 158);
   Buttons->verticalHeader()->hide();
   Buttons->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Buttons->verticalHeader()->setMinimumSectionSize(kRowHeight);
   Buttons->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  Buttons->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Buttons->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   Buttons->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Buttons->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Buttons->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -74,8 +73,24 @@ TGamepadPanel::TGamepadPanel(int player, QWidget* parent)
     }
     Buttons->item(action, 0)->setText(Text(kPadActionNames[static_cast<size_t>(action)]));
   }
+  // Every action in view at once.
+  Buttons->setFixedHeight(HeightForRows(*Buttons, kPadActions));
   Buttons->installEventFilter(this);
   Buttons->viewport()->installEventFilter(this);
+
+  // The pad's name over the swap button on the left, the table on the right; the layout keeps
+  // them inside the frame. The caption sits across the frame's top line: its lower half, and a
+  // gap, lie above them.
+  auto* left = new QVBoxLayout;
+  left->setSpacing(6);
+  left->addWidget(PadName);
+  left->addWidget(SwapButton);
+  left->addStretch();
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, fontMetrics().height() / 2 + 2, 8, 6);
+  row->setSpacing(8);
+  row->addLayout(left);
+  row->addWidget(Buttons, 1);
 }
 
 QString TGamepadPanel::ButtonCell(int action) const {
@@ -128,17 +143,13 @@ bool TGamepadPanel::eventFilter(QObject* watched, QEvent* event) {
 
 TGamepadOptions::TGamepadOptions(TForm3& form3, TGame& game, TPadPlayers& pads, std::string path)
     : QObject(&form3), form3_(form3), game_(game), pads_(pads), path_(std::move(path)) {
-  // Room below each key grid for the player's pad, the dialog and its tabs growing to match.
-  form3_.setFixedSize(form3_.width(), form3_.height() + kGrowth);
-  QRect tabs = form3_.PageControl1->geometry();
-  form3_.PageControl1->setGeometry(tabs.adjusted(0, 0, 0, kGrowth));
-  for (QPushButton* button : {form3_.Button1, form3_.Button2})
-    button->move(button->x(), button->y() + kGrowth);
-  panel1_ = new TGamepadPanel(1, form3_.SetKeys);
-  panel2_ = new TGamepadPanel(2, form3_.TabSheet1);
+  // Each player's pad below the other controls of its page; the tabs and the dialog grow to
+  // fit.
+  panel1_ = new TGamepadPanel(1, form3_.Page(1));
+  panel2_ = new TGamepadPanel(2, form3_.Page(2));
   for (TGamepadPanel* panel : {panel1_, panel2_}) {
-    panel->setGeometry(kPanelPlace);
     const int player = panel->Player;
+    form3_.AddBelowControls(player, *panel);
     connect(panel, &TGamepadPanel::CaptureAsked, this,
             [this, player](int action) { StartCapture(player, action); });
     connect(panel, &TGamepadPanel::ClearAsked, this, [this, player](int action) {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyleOptionSlider>
+#include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -47,6 +48,34 @@ QLabel* MakeLabel(const QString& text, QWidget* parent, int x, int y) {
 }
 
 }  // namespace
+
+// --- Shared by the dialog's boxes and tables ---
+
+void PutCaptionOnFrame(QGroupBox& box) {
+  // A style sheet stops the font of the box's parent from reaching the box and what it holds;
+  // it names that font again.
+  const QFont font = box.font();
+  box.setStyleSheet(
+      QStringLiteral(
+          "QGroupBox, QGroupBox * { font-family: '%1'; font-size: %2pt; }"
+          "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+          "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+          " left: 6px; padding: 0 2px; }")
+          .arg(font.family())
+          .arg(font.pointSizeF()));
+}
+
+int HeightForRows(const QTableView& table, int rows) {
+  table.ensurePolished();
+  // As the table sizes its header; then every row at the rows' height, inside the frame.
+  const QHeaderView& header = *table.horizontalHeader();
+  const int headerHeight =
+      header.isHidden() ? 0
+                        : std::min(std::max(header.minimumHeight(), header.sizeHint().height()),
+                                   header.maximumHeight());
+  return 2 * table.frameWidth() + headerHeight +
+         rows * table.verticalHeader()->defaultSectionSize();
+}
 
 // --- TKeyGrid ---
 
@@ -169,16 +198,9 @@ void TCellSelection::select(const QItemSelection& selection,
 
 TRadioGroup::TRadioGroup(QWidget* parent)
     : QGroupBox("Player type", parent), group_(new QButtonGroup(this)) {
+  PutCaptionOnFrame(*this);
   // The style says where the caption ends and the frame's inside begins; a layout keeps the
   // items there, whatever the font.
-  // The caption sits on the frame's top line, inside the box the frame draws, as the dialog
-  // was drawn; the style's own look puts it above the frame.
-  setStyleSheet(
-      // A style sheet stops the dialog's font from reaching the box; it names it again.
-      "QGroupBox, QRadioButton { font-family: 'Liberation Sans'; font-size: 8pt; }"
-      "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-      " left: 6px; padding: 0 2px; }");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(8, 6, 8, 2);
   column->setSpacing(0);
@@ -264,16 +286,42 @@ QString TakenKeyNote(const QString& key, int player, int row) {
 
 // --- TForm3 ---
 
+namespace {
+
+// The tabs, which can tell the size of their pages before they are first shown (until then
+// they lay nothing out).
+class TPageControl : public QTabWidget {
+ public:
+  using QTabWidget::QTabWidget;
+  // A page's size when the tabs have `size`, as their layout will make it.
+  QSize PageSize(QSize size) const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(), size);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).size();
+  }
+};
+
+// The controls on a page, hidden ones too (a skill box comes and goes with the player type,
+// and the page does not change with it), less `except`.
+QRect ControlsPlace(const QWidget& page, const QWidget* except = nullptr) {
+  QRect place;
+  for (const QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child != except) place |= child->geometry();
+  }
+  return place;
+}
+
+}  // namespace
+
 TForm3::TForm3(TGame& game, QWidget* parent, std::string path)
     : QDialog(parent), game_(game), path_(std::move(path)) {
   setObjectName("Form3");
   setWindowTitle("Options");
   setFont(QFont("Liberation Sans", 8));
-  setFixedSize(415, 281);
   move(294, 118);
 
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setGeometry(8, 4, 401, 241);
+  PageControl1 = new TPageControl(this);
   SetKeys = new QWidget;
   TabSheet1 = new QWidget;
   PageControl1->addTab(SetKeys, "Player 1");
@@ -283,18 +331,16 @@ TForm3::TForm3(TGame& game, QWidget* parent, std::string path)
   PageControl1->setCurrentIndex(0);
 
   Button1 = new QPushButton("Apply", this);
-  Button1->setGeometry(8, 252, 75, 25);
   Button2 = new QPushButton("Cancel", this);
-  Button2->setGeometry(88, 252, 75, 25);
   for (QPushButton* button : {Button1, Button2}) {
     button->setAutoDefault(false);
     button->setDefault(false);
   }
   CaptureNote = new QLabel(this);
   CaptureNote->setObjectName("CaptureNote");
-  CaptureNote->setGeometry(170, 248, 239, 32);
   CaptureNote->setWordWrap(true);
   CaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FitToPages();
   connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
 
@@ -316,9 +362,10 @@ TForm3::TForm3(TGame& game, QWidget* parent, std::string path)
 
 void TForm3::BuildPage(int player, QWidget* page) {
   auto* grid = new TKeyGrid(player, page);
-  grid->setGeometry(4, 4, 237, 205);
-  // Rows 10 to 19 name no action: their keys are kept and saved, but not shown.
+  // Rows 10 to 19 name no action: their keys are kept and saved, but not shown. The grid is
+  // as tall as the header and the nine rows it shows.
   for (int r = kActionCount + 1; r <= kOptionRows; ++r) grid->setRowHidden(r - 1, true);
+  grid->setGeometry(4, 4, 237, HeightForRows(*grid, kActionCount));
   grid->OnSelectCell = [grid](int col, int row) {
     if (grid->Waiting()) return false;
     grid->CurCol = col;
@@ -380,6 +427,35 @@ void TForm3::BuildPage(int player, QWidget* page) {
     SkillBox2 = box;
     SkillBar2 = bar;
   }
+}
+
+void TForm3::FitToPages() {
+  // The key grid's distance from the page's edge, kept all round.
+  constexpr int kPageMargin = 4;
+  QSize need;
+  for (const QWidget* page : {SetKeys, TabSheet1}) {
+    const QRect used = ControlsPlace(*page);
+    need = need.expandedTo(QSize(used.right() + 1 + kPageMargin, used.bottom() + 1 + kPageMargin));
+  }
+  // What the tabs' frame and bar take of their size does not depend on it.
+  const QSize first(401, 241);
+  const QSize tabs =
+      first.expandedTo(need + first - static_cast<TPageControl*>(PageControl1)->PageSize(first));
+  PageControl1->setGeometry(8, 4, tabs.width(), tabs.height());
+  const int below = PageControl1->geometry().bottom() + 1;
+  Button1->setGeometry(8, below + 7, 75, 25);
+  Button2->setGeometry(88, below + 7, 75, 25);
+  CaptureNote->setGeometry(170, below + 3, tabs.width() - 162, 32);
+  setFixedSize(PageControl1->geometry().right() + 1 + 6, below + 36);
+}
+
+void TForm3::AddBelowControls(int player, QWidget& group) {
+  constexpr int kGap = 4;
+  const QRect used = ControlsPlace(*Page(player), &group);
+  group.ensurePolished();
+  group.setGeometry(used.left(), used.bottom() + 1 + kGap, used.width(),
+                    group.minimumSizeHint().height());
+  FitToPages();
 }
 
 void TForm3::keyPressEvent(QKeyEvent* e) {

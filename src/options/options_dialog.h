@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class QTableView;
 
 namespace brawlix {
 
@@ -29,8 +30,9 @@ class TGame;
 
 inline constexpr char kPressAKey[] = "Press a key";
 
-// A key grid: the "Action" and "Key" columns over 19 rows. Rows are counted as the dialog
-// counts them, with the header as row 0, so grid row r is KeyTable entry r - 1.
+// A key grid: the "Action" and "Key" columns over 19 rows, of which the nine that name an action
+// are shown. Rows are counted as the dialog counts them, with the header as row 0, so grid row
+// r is KeyTable entry r - 1.
 class TKeyGrid : public QTableWidget {
   Q_OBJECT
  public:
@@ -85,6 +87,13 @@ class TCellSelection : public QItemSelectionModel {
  private:
   TKeyGrid* grid_;
 };
+
+// A group box of the dialog: its caption sits on the frame's top line, inside the box the frame
+// draws, in the dialog's font. The style's own look would put the caption above the frame.
+void PutCaptionOnFrame(QGroupBox& box);
+
+// The height at which a table shows its header and `rows` rows, no more and no less.
+int HeightForRows(const QTableView& table, int rows);
 
 // "Player type": "Human" (index 0) and "Computer" (index 1).
 class TRadioGroup : public QGroupBox {
@@ -159,7 +168,12 @@ class TForm3 : public QDialog {
   void Button1Click();
   void Button2Click();
 
+  // Puts `group`, a child of the player's page, below the controls already on it and across
+  // them, and makes the tabs and the dialog grow to fit it.
+  void AddBelowControls(int player, QWidget& group);
+
   TKeyGrid* Grid(int player) const { return player == 1 ? KeyList1 : KeyList2; }
+  QWidget* Page(int player) const { return player == 1 ? SetKeys : TabSheet1; }
   const std::string& Path() const { return path_; }
 
   QTabWidget* PageControl1;
@@ -192,6 +206,9 @@ class TForm3 : public QDialog {
 
  private:
   void BuildPage(int player, QWidget* page);
+  // Sizes the tabs to the controls on their pages (never below their first size), with Apply,
+  // Cancel and the note below them, and the dialog around it all.
+  void FitToPages();
   // Shows `data` in the controls and puts it in force in the game.
   void PutInForce(const OptionsData& options);
   void GridKeyDown(TKeyGrid& grid, int code);

@@ -1,10 +1,11 @@
 // The options dialog on the offscreen platform, driven by real mouse and key events: key
 // capture, the selection lock, duplicates, player types, colours, Apply and Cancel, and what
-// reaches the game and options.dat.
+// reaches the game and options.dat; and its layout, with and without the Gamepad groups.
 #include "options/options_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,8 @@
 
 #include "common/key_names.h"
 #include "game/game.h"
+#include "gamepad/pad_control.h"
+#include "options/gamepad_panel.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "sound/sound_output.h"
@@ -54,11 +57,14 @@ class OptionsDialog : public testing::InTempDir {
     InTempDir::TearDown();
   }
 
-  // Start-up: the game first, then the dialog, which reads options.dat.
-  void Open() {
+  // Start-up: the game first, then the dialog, which reads options.dat; with `withPads`, the
+  // Gamepad groups as the main window adds them (gamepads.ini beside options.dat).
+  void Open(bool withPads = false) {
     form.reset();
+    padOptions = nullptr;
     game = std::make_unique<TGame>(clock, canvas, sound);
     form = std::make_unique<TForm3>(*game);
+    if (withPads) padOptions = new TGamepadOptions(*form, *game, pads, "gamepads.ini");
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
@@ -101,8 +107,10 @@ class OptionsDialog : public testing::InTempDir {
   ManualClock clock;
   NullCanvas canvas;
   SilentSound sound;
+  TPadPlayers pads;  // outlives the dialog, whose Gamepad groups show it
   std::unique_ptr<TGame> game;
   std::unique_ptr<TForm3> form;
+  TGamepadOptions* padOptions = nullptr;  // owned by the dialog
 };
 
 TEST_F(OptionsDialog, LayoutAndTexts) {
@@ -165,54 +173,133 @@ void ExpectApartAndInside(QWidget* parent, const char* what) {
   }
 }
 
-// At the dialog's size, in the project's font: every caption inside its frame, no control on
-// another, no text cut off, and only the nine action rows in the grids.
+void ExpectSameFont(const QWidget& widget, const QFont& font) {
+  const QFontInfo used(widget.font());
+  EXPECT_EQ(used.family(), QFontInfo(font).family()) << widget.objectName().toStdString();
+  EXPECT_EQ(used.pointSize(), QFontInfo(font).pointSize()) << widget.objectName().toStdString();
+}
+
+// A framed group: its caption inside the box, across the frame's top line (not above the
+// frame); what it holds inside the frame, clear of the caption and of each other; the caption
+// and the controls in the dialog's font.
+void ExpectCaptionOnFrame(QGroupBox& box, const QFont& font) {
+  SCOPED_TRACE(box.title().toStdString());
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.text = box.title();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const auto part = [&](QStyle::SubControl sc) {
+    return box.style()->subControlRect(QStyle::CC_GroupBox, &option, sc, &box);
+  };
+  const QRect caption = part(QStyle::SC_GroupBoxLabel);
+  const QRect frame = part(QStyle::SC_GroupBoxFrame);
+  EXPECT_TRUE(box.rect().contains(caption));
+  EXPECT_TRUE(caption.top() <= frame.top() && frame.top() <= caption.bottom())
+      << "the frame's top line runs through the caption: caption " << caption.top() << ".."
+      << caption.bottom() << ", frame from " << frame.top();
+  ExpectSameFont(box, font);
+  ExpectApartAndInside(&box, "group");
+  for (QWidget* child : box.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!child->isVisibleTo(&box)) continue;
+    SCOPED_TRACE(child->objectName().toStdString());
+    const QRect place = child->geometry();
+    EXPECT_TRUE(box.contentsRect().contains(place));
+    EXPECT_TRUE(frame.contains(place));
+    EXPECT_FALSE(place.intersects(caption));
+    ExpectSameFont(*child, font);
+  }
+}
+
+// A table shows its header and exactly `rows` rows: all of them in view without a scroll bar,
+// no empty room below the last, and every text within its column.
+void ExpectRowsFit(QTableView& table, int rows) {
+  SCOPED_TRACE(table.objectName().toStdString());
+  EXPECT_FALSE(table.verticalScrollBar()->isVisible());
+  EXPECT_FALSE(table.horizontalScrollBar()->isVisible());
+  QList<int> shown;
+  for (int r = 0; r < table.model()->rowCount(); ++r) {
+    if (!table.isRowHidden(r)) shown.append(r);
+  }
+  ASSERT_EQ(shown.size(), rows);
+  EXPECT_EQ(table.rowViewportPosition(shown.front()), 0);
+  EXPECT_EQ(table.rowViewportPosition(shown.back()) + table.rowHeight(shown.back()),
+            table.viewport()->height());
+  for (int r : shown) {
+    for (int c = 0; c < table.model()->columnCount(); ++c) {
+      const QString text = table.model()->index(r, c).data().toString();
+      EXPECT_LT(table.fontMetrics().horizontalAdvance(text), table.columnWidth(c))
+          << text.toStdString();
+    }
+  }
+}
+
+// At the dialog's size, in the project's font, with and without the Gamepad groups: every
+// caption on its frame, no control on another or outside its parent, no text cut off, the
+// nine action rows in the key grids and the ten pad rows in the pad tables, each table exactly
+// as tall as its rows, and Apply and Cancel below the tabs.
 TEST_F(OptionsDialog, NothingOverlapsOrIsCutOff) {
-  Open();
-  EXPECT_EQ(QFontInfo(form->font()).family(), "Liberation Sans");
-  ExpectApartAndInside(form.get(), "dialog");
-  for (int player = 1; player <= 2; ++player) {
-    SCOPED_TRACE(player);
-    form->PageControl1->setCurrentIndex(player - 1);
+  for (const bool withPads : {false, true}) {
+    SCOPED_TRACE(withPads ? "with the Gamepad groups" : "without the Gamepad groups");
+    Open(withPads);
+    if (withPads) {
+      // A name that takes two lines.
+      ASSERT_EQ(pads.Attach(7, "Wireless Gamepad Controller Two"), 1);
+    }
     QApplication::processEvents();
-    QWidget* page = form->PageControl1->widget(player - 1);
-    QGroupBox* skill = player == 1 ? form->SkillBox1 : form->SkillBox2;
-    ASSERT_TRUE(skill->isVisible()) << "a computer player shows its skill box";
-    ExpectApartAndInside(page, "page");
-    ExpectApartAndInside(skill, "skill box");
+    EXPECT_EQ(QFontInfo(form->font()).family(), "Liberation Sans");
+    ExpectApartAndInside(form.get(), "dialog");
+    for (QPushButton* button : {form->Button1, form->Button2})
+      EXPECT_GT(button->y(), form->PageControl1->geometry().bottom());
+    for (int player = 1; player <= 2; ++player) {
+      SCOPED_TRACE(player);
+      form->PageControl1->setCurrentIndex(player - 1);
+      QApplication::processEvents();
+      QWidget* page = form->PageControl1->widget(player - 1);
+      QGroupBox* skill = player == 1 ? form->SkillBox1 : form->SkillBox2;
+      ASSERT_TRUE(skill->isVisible()) << "a computer player shows its skill box";
+      ExpectApartAndInside(page, "page");
+      ExpectApartAndInside(skill, "skill box");
 
-    TRadioGroup* type = player == 1 ? form->Player1_type : form->Player2_type;
-    const QSize need = type->minimumSizeHint();
-    EXPECT_LE(need.width(), type->width());
-    EXPECT_LE(need.height(), type->height());
-    // The items sit inside the frame, below its caption.
-    QStyleOptionGroupBox option;
-    option.initFrom(type);
-    option.text = type->title();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    const QRect caption =
-        type->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, type);
-    for (int i = 0; i < 2; ++i) {
-      const QRect item = type->Item(i)->geometry();
-      EXPECT_TRUE(type->contentsRect().contains(item)) << i;
-      EXPECT_FALSE(item.intersects(caption)) << i;
-      EXPECT_GE(item.width(), type->Item(i)->sizeHint().width()) << i;
+      TRadioGroup* type = player == 1 ? form->Player1_type : form->Player2_type;
+      const QSize need = type->minimumSizeHint();
+      EXPECT_LE(need.width(), type->width());
+      EXPECT_LE(need.height(), type->height());
+      ExpectCaptionOnFrame(*type, form->font());
+      for (int i = 0; i < 2; ++i)
+        EXPECT_GE(type->Item(i)->width(), type->Item(i)->sizeHint().width());
+
+      for (QLabel* label : page->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        if (label->wordWrap()) {
+          EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        } else {
+          EXPECT_GE(label->width(), label->sizeHint().width());
+        }
+        EXPECT_GE(label->height(), label->fontMetrics().height());
+      }
+
+      // The nine action rows, all in view; the unused rows are kept but not shown.
+      TKeyGrid& grid = *form->Grid(player);
+      for (int r = 1; r <= 19; ++r) EXPECT_EQ(grid.isRowHidden(r - 1), r > 9) << r;
+      ExpectRowsFit(grid, 9);
+
+      if (!withPads) continue;
+      TGamepadPanel& panel = *padOptions->Panel(player);
+      ASSERT_EQ(panel.parentWidget(), page);
+      ASSERT_TRUE(panel.isVisible());
+      ExpectCaptionOnFrame(panel, form->font());
+      EXPECT_EQ(panel.PadName->text(), player == 1 ? "Wireless Gamepad Controller Two" : "none");
+      // Under the other controls, straight after the lowest of them, and across them.
+      const QRect others = grid.geometry() | type->geometry() | skill->geometry();
+      EXPECT_GT(panel.y(), others.bottom());
+      EXPECT_LE(panel.y(), others.bottom() + 8);
+      EXPECT_EQ(panel.x(), others.x());
+      EXPECT_EQ(panel.geometry().right(), others.right());
+      ExpectRowsFit(*panel.Buttons, 10);
+      EXPECT_EQ(panel.Buttons->item(9, 0)->text(), "Pause");
+      EXPECT_EQ(panel.Buttons->horizontalHeader()->length(), panel.Buttons->viewport()->width())
+          << "the columns fill the table's width";
     }
-    EXPECT_TRUE(type->rect().contains(caption));
-    EXPECT_EQ(type->Item(0)->font(), form->font()) << "the dialog's font throughout";
-
-    for (QLabel* label : page->findChildren<QLabel*>()) {
-      SCOPED_TRACE(label->text().toStdString());
-      EXPECT_GE(label->width(), label->sizeHint().width());
-      EXPECT_GE(label->height(), label->fontMetrics().height());
-    }
-
-    // The nine action rows, all in view; the unused rows are kept but not shown.
-    TKeyGrid& grid = *form->Grid(player);
-    for (int r = 1; r <= 19; ++r) EXPECT_EQ(grid.isRowHidden(r - 1), r > 9) << r;
-    const QRect last = grid.visualRect(grid.model()->index(8, 1));
-    EXPECT_LE(last.bottom(), grid.viewport()->height());
-    EXPECT_FALSE(grid.verticalScrollBar()->isVisible());
   }
 }
 
