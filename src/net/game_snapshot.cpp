@@ -119,8 +119,8 @@ void SaveSnapshot(const TGame& game, GameSnapshot& out) {
   out.Droplets.resize(static_cast<size_t>(game.Droplets.Count()));
   for (int i = 0; i < game.Droplets.Count(); ++i) {
     const TDroplet& d = game.Droplets[i];
-    out.Droplets[static_cast<size_t>(i)] = {d.X0,   d.Y0, d.PosX, d.PosY,     d.Size,
-                                            d.VX,   d.VY, d.Born, d.Lifetime, d.Dead};
+    out.Droplets[static_cast<size_t>(i)] = {d.X0, d.Y0, d.PosX, d.PosY,     d.Size,
+                                            d.VX, d.VY, d.Born, d.Lifetime, d.Dead};
   }
   out.RandomSeed = game.Random.Seed;
   out.KeyTable[0] = game.KeyTable[0];

@@ -8,9 +8,8 @@ namespace brawlix::net {
 namespace {
 
 bool IsDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::optional<uint64_t> Digits(std::string_view text) {
@@ -73,7 +72,8 @@ std::optional<Impairment> ParseImpairment(std::string_view text, std::string& er
     } else if (name == "loss" || name == "dup") {
       const auto p = Fraction(value);
       if (!p) {
-        error = std::string(name) + ": expected a fraction 0..1, got \"" + std::string(value) + "\"";
+        error =
+            std::string(name) + ": expected a fraction 0..1, got \"" + std::string(value) + "\"";
         return std::nullopt;
       }
       (name == "loss" ? out.Loss : out.Dup) = *p;
@@ -122,8 +122,8 @@ void ImpairedLink::Send(std::span<const uint8_t> bytes, Delivery delivery) {
   const int copies = impairment_.Dup > 0 && Chance() < impairment_.Dup ? 2 : 1;
   if (copies == 2) ++doubled_;
   for (int i = 0; i < copies; ++i) {
-    held_.push_back({now_ + impairment_.DelayMs + Jitter(), order_++, delivery,
-                     {bytes.begin(), bytes.end()}});
+    held_.push_back(
+        {now_ + impairment_.DelayMs + Jitter(), order_++, delivery, {bytes.begin(), bytes.end()}});
   }
 }
 

@@ -44,8 +44,7 @@ std::string FightLine(const FightResult& f) {
   return buf;
 }
 
-NetPlay::NetPlay(PacketLink& link, const NetConfig& config, Canvas& canvas,
-                 EffectPlayer& effects)
+NetPlay::NetPlay(PacketLink& link, const NetConfig& config, Canvas& canvas, EffectPlayer& effects)
     : link_(link), config_(config), canvas_(canvas), random_(config.Seed), sound_(effects) {
   if (config_.InputDelay > kMaxInputDelay) config_.InputDelay = kMaxInputDelay;
   nonce_ = random_() | 1;
@@ -138,8 +137,7 @@ void NetPlay::Handle(const Packet& p, uint32_t wallMs) {
   lastHeard_ = wallMs;
   switch (p.Kind) {
     case PacketKind::Inputs:
-      if (p.AckBefore > engine_->LocalBefore() ||
-          !engine_->AddRemote(p.Events, p.InputsBefore)) {
+      if (p.AckBefore > engine_->LocalBefore() || !engine_->AddRemote(p.Events, p.InputsBefore)) {
         ++counters_.PacketsDropped;
         return;
       }
@@ -173,8 +171,7 @@ void NetPlay::Handle(const Packet& p, uint32_t wallMs) {
           break;
         case GoodbyeReason::Mismatch:
           mismatchMs_ = p.Ms;
-          Fail("Network fight ended: the two games differ at virtual ms " +
-               std::to_string(p.Ms));
+          Fail("Network fight ended: the two games differ at virtual ms " + std::to_string(p.Ms));
           break;
         case GoodbyeReason::Quit:
         case GoodbyeReason::Refused:
@@ -305,8 +302,8 @@ void NetPlay::Begin(uint32_t wallMs) {
   for (int f = 0; f < 2; ++f) {
     for (int r = 0; r < kEntryCount; ++r) codes[f][r] = hostOptions_.Keys[f][r];
   }
-  engine_ = std::make_unique<RollbackEngine>(*game_, *clock_, &sound_, codes,
-                                             config_.Host ? 0 : 1, config_.InputDelay);
+  engine_ = std::make_unique<RollbackEngine>(*game_, *clock_, &sound_, codes, config_.Host ? 0 : 1,
+                                             config_.InputDelay);
   engine_->SetEnd(end_);
   startWall_ = wallMs;
   lastPumpWall_ = wallMs;
@@ -378,7 +375,8 @@ void NetPlay::Run(uint32_t wallMs) {
         }
       }
       uint32_t stop = target;
-      if (!scheduled_.empty()) stop = std::min(stop, std::max(scheduled_.front().Ms, engine.Now() + 1));
+      if (!scheduled_.empty())
+        stop = std::min(stop, std::max(scheduled_.front().Ms, engine.Now() + 1));
       const uint32_t before = engine.Now();
       engine.Advance(stop);
       Confirm();
@@ -522,7 +520,10 @@ std::string NetPlay::ReplayText() const {
     }
   }
   // Both sides' inputs in the order the game took them: by time, the host's first.
-  const uint32_t confirmed = engine_->ConfirmedBefore();
+  // After a checksum mismatch both sides end the replay at the pass whose states differed, so
+  // the two reports hold the same run.
+  uint32_t confirmed = engine_->ConfirmedBefore();
+  if (mismatchMs_) confirmed = std::min(confirmed, *mismatchMs_ + 1);
   const auto& host = engine_->Events(0);
   const auto& joiner = engine_->Events(1);
   size_t h = 0;

@@ -108,7 +108,8 @@ class NetPlay {
 
   // The run as a replay: the host's options and library, every input of both sides as the
   // key codes of the host's options, up to the last confirmed pass, and the fights that ended.
-  // Empty before the fight started.
+  // After a checksum mismatch it ends with the pass whose states differed. Empty before the
+  // fight started.
   std::string ReplayText() const;
 
  private:

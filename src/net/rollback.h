@@ -51,8 +51,8 @@ using EntryCodes = std::array<std::array<uint16_t, kEntryCount>, 2>;
 
 struct RollbackStats {
   uint64_t Rollbacks = 0;
-  uint32_t LongestMs = 0;    // passes run again in the longest rollback
-  uint64_t RerunPasses = 0;  // every pass run again
+  uint32_t LongestMs = 0;     // passes run again in the longest rollback
+  uint64_t RerunPasses = 0;   // every pass run again
   uint64_t WaitedPasses = 0;  // times a pass was due but the other side was too far behind
 };
 
