@@ -138,7 +138,6 @@ class RollbackEngine {
   std::array<size_t, 2> cursor_{};  // first event not yet applied, per side
   std::optional<uint32_t> rerunFrom_;
   std::vector<Saved> ring_;
-  bool fightStartedBefore_ = false;  // of the pass running now
   uint32_t confirmedDone_ = 0;
   GameSnapshot scratch_;
   RollbackStats stats_;
