@@ -470,7 +470,10 @@ void NetPlay::CompareChecksums() {
 // packet costs nothing but the time to the next one.
 void NetPlay::SendInputs(uint32_t wallMs, bool force) {
   const auto& mine = engine_->Events(engine_->Local());
-  const bool fresh = mine.size() != sentEvents_;
+  // Events of ms already closed that no packet has carried yet go at once.
+  const auto closed = std::lower_bound(mine.begin(), mine.end(), engine_->LocalBefore(),
+                                       [](const InputEvent& e, uint32_t t) { return e.Ms < t; });
+  const bool fresh = static_cast<size_t>(closed - mine.begin()) > sentEvents_;
   if (!force && !fresh && Since(wallMs, lastInputsSent_) < kInputsEveryMs) return;
   Packet p;
   p.Kind = PacketKind::Inputs;
@@ -478,7 +481,8 @@ void NetPlay::SendInputs(uint32_t wallMs, bool force) {
   p.AckBefore = engine_->RemoteBefore();
   auto it = std::lower_bound(mine.begin(), mine.end(), peerAck_,
                              [](const InputEvent& e, uint32_t t) { return e.Ms < t; });
-  for (; it != mine.end(); ++it) {
+  // Events stamped for the ms still open (more may join them) go once it has closed.
+  for (; it != mine.end() && it->Ms < p.InputsBefore; ++it) {
     if (p.Events.size() == kMaxEventsPerPacket) {
       // The rest next time; the packet then covers only the ms it holds completely.
       p.InputsBefore = it->Ms;
@@ -488,7 +492,7 @@ void NetPlay::SendInputs(uint32_t wallMs, bool force) {
     p.Events.push_back(*it);
   }
   Send(p, Delivery::Unreliable);
-  sentEvents_ = mine.size();
+  sentEvents_ = std::max(sentEvents_, static_cast<size_t>(it - mine.begin()));
   lastInputsSent_ = wallMs;
 }
 

@@ -174,6 +174,9 @@ TEST_F(NetFightTest, BothSidesSeeTheSameFightsAndWriteTheSameReplayWhateverTheLi
       EXPECT_LE(joinerStats.LongestMs, kMaxRollbackMs);
     } else {
       EXPECT_EQ(hostStats.Rollbacks + joinerStats.Rollbacks, 0u);
+      // Nothing they send each other is refused.
+      EXPECT_EQ(pair.Host->Counters().PacketsDropped, 0u);
+      EXPECT_EQ(pair.Joiner->Counters().PacketsDropped, 0u);
     }
 
     // The replay, run as a script on a local game, gives the same fight line.
