@@ -235,6 +235,27 @@ TEST_F(NetFightTest, BothSidesSeeTheSameFightsAndWriteTheSameReplayWhateverTheLi
   }
 }
 
+// The joiner starts a one-way trip after the host; the host, ahead, slows down until the two
+// virtual clocks run together, and neither side ever waits for the other.
+TEST(NetPacingTest, TheSideAheadSlowsUntilBothClocksRunTogether) {
+  NetPair pair({75, 10, 0, 0, 7}, {75, 10, 0, 0, 8}, Config(kOpenEnd, 1), Config(kOpenEnd, 2));
+  int64_t firstGap = 0;
+  int64_t worstLateGap = 0;
+  uint32_t playingSince = 0;
+  pair.Play(8000, [&] {
+    if (pair.Joiner->State() != NetState::Playing) return;
+    if (playingSince == 0) playingSince = pair.Wall;
+    const int64_t gap = int64_t{pair.Host->Engine()->Now()} - int64_t{pair.Joiner->Engine()->Now()};
+    if (pair.Wall == playingSince) firstGap = gap;
+    if (pair.Wall - playingSince > 3000) worstLateGap = std::max(worstLateGap, std::abs(gap));
+  });
+  ASSERT_NE(playingSince, 0u);
+  EXPECT_GE(firstGap, 70);  // the start packet's trip
+  EXPECT_LE(worstLateGap, 8);
+  EXPECT_EQ(pair.Host->Engine()->Stats().WaitedPasses, 0u);
+  EXPECT_EQ(pair.Joiner->Engine()->Stats().WaitedPasses, 0u);
+}
+
 TEST(NetFailureTest, CorruptedStateIsCaughtAtTheNextCheckpointOnBothSides) {
   NetPair pair({20, 5, 0, 0, 5}, {20, 5, 0, 0, 6}, Config(kOpenEnd, 1), Config(kOpenEnd, 2));
   Script host;
