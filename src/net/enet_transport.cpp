@@ -5,6 +5,8 @@
 #include <charconv>
 #include <mutex>
 
+#include "net/protocol.h"
+
 namespace brawlix::net {
 
 namespace {
@@ -21,6 +23,13 @@ void InitEnet() {
   static bool ok = false;
   std::call_once(once, [] { ok = enet_initialize() == 0; });
   if (!ok) throw TransportError("cannot start the network library");
+}
+
+// No packet of ours is larger than a welcome with the largest phase library; a peer cannot
+// make this side hold more than a few of those.
+void LimitSizes(ENetHost* host) {
+  host->maximumPacketSize = kMaxPhaseText + 4096;
+  host->maximumWaitingData = 4 * host->maximumPacketSize;
 }
 
 ENetAddress Resolve(const std::string& host, uint16_t port) {
@@ -81,6 +90,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Host(uint16_t port, const std::str
   if (host == nullptr) {
     throw TransportError("cannot open port " + std::to_string(port) + " for a network fight");
   }
+  LimitSizes(host);
   return std::unique_ptr<EnetTransport>(new EnetTransport(host, nullptr, true));
 }
 
@@ -89,6 +99,7 @@ std::unique_ptr<EnetTransport> EnetTransport::Join(const std::string& hostName, 
   const ENetAddress address = Resolve(hostName, port);
   ENetHost* host = enet_host_create(nullptr, 1, kChannels, 0, 0);
   if (host == nullptr) throw TransportError("cannot open a network connection");
+  LimitSizes(host);
   ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
   if (peer == nullptr) {
     enet_host_destroy(host);
