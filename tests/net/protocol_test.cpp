@@ -2,6 +2,9 @@
 // whatever is cut short, too long, of an unknown kind or out of range.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "net/protocol.h"
@@ -215,6 +218,31 @@ TEST(ProtocolTest, OutOfPlaceValuesAreRefused) {
     bytes[c.At] = c.Value;
     EXPECT_FALSE(DecodePacket(bytes)) << c.What;
   }
+}
+
+// The fuzzer's seeds: the well-formed ones decode and encode back to the same bytes, the
+// malformed ones are refused.
+TEST(ProtocolTest, FuzzSeedsDecodeExactlyOrAreRefused) {
+  const std::filesystem::path dir =
+      std::filesystem::path(BRAWLIX_SOURCE_DIR) / "fuzz/seeds/net_packet";
+  int good = 0;
+  int refused = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const auto packet = DecodePacket(bytes);
+    const std::string name = entry.path().filename().string();
+    const bool malformed = name == "short.bin" || name == "inputs_unordered.bin";
+    EXPECT_EQ(packet.has_value(), !malformed) << name;
+    if (packet) {
+      EXPECT_EQ(EncodePacket(*packet), bytes) << name;
+      ++good;
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, 2);
+  EXPECT_GE(good, 9);
 }
 
 TEST(ProtocolTest, Fnv1aMatchesKnownValues) {
