@@ -57,6 +57,8 @@ class TDropletList {
   void Draw();
   TRect Bounds() const;
   void Clear() { droplets_.clear(); }
+  // Appends a droplet as it is; a rollback puts a saved list back this way.
+  void Add(std::unique_ptr<TDroplet> droplet) { droplets_.push_back(std::move(droplet)); }
 
   int Count() const { return static_cast<int>(droplets_.size()); }
   const TDroplet& operator[](int i) const { return *droplets_[static_cast<size_t>(i)]; }

@@ -9,6 +9,7 @@
 
 #include "qt_frames.h"
 #include "sim_args.h"
+#include "sim_net.h"
 #include "sim_run.h"
 
 namespace {
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<QGuiApplication> app;
   try {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    std::vector<std::string_view> rest;
+    if (const auto net = SplitNetArgs(args, rest)) {
+      RunNetSimulator(*net, ParseArgs(rest), rest, std::cout);
+      return 0;
+    }
     const SimArgs parsed = ParseArgs(args);
     if (parsed.Help) {
       std::cout << kUsage << std::flush;
@@ -61,6 +67,10 @@ int main(int argc, char** argv) {
     std::cout.flush();
     std::cerr << "brawlix-sim: " << OneLine(e.what()) << '\n';
     return 3;
+  } catch (const NetFailure& e) {
+    std::cout.flush();
+    std::cerr << "brawlix-sim: " << OneLine(e.what()) << '\n';
+    return 4;
   } catch (const SimError& e) {
     std::cerr << "brawlix-sim: " << OneLine(e.what()) << '\n';
     return 2;
