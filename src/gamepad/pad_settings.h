@@ -1,5 +1,7 @@
 // The pad bindings of both players in their own file beside options.dat ("gamepads.ini"), so
-// that options.dat keeps its 100 bytes. An INI text through QSettings:
+// that options.dat keeps its 100 bytes. An INI text, as settings editors know it:
+//   [General]
+//   Version=1
 //   [Player1]
 //   MoveLeft=dpleft -leftx
 //   ...
@@ -15,6 +17,8 @@
 namespace brawlix {
 
 inline constexpr char kGamepadFileName[] = "gamepads.ini";
+// A bindings file is a few hundred bytes; anything much larger is not one.
+inline constexpr std::size_t kMaxPadFileBytes = 64 * 1024;
 using PadBindingSet = std::array<PadBindings, 2>;
 
 // "gamepads.ini" in the folder of `optionsPath`.
@@ -25,6 +29,8 @@ std::string GamepadFileBeside(const std::string& optionsPath);
 // does not know. `bindings` is left alone then; `missing` tells a file that is not there.
 bool ReadPadBindings(const std::string& path, PadBindingSet& bindings, std::string& error,
                      bool* missing = nullptr);
+// The file's text for these bindings.
+std::string PadBindingsText(const PadBindingSet& bindings);
 // Writes the whole file anew; false with `error` when it cannot.
 bool WritePadBindings(const std::string& path, const PadBindingSet& bindings, std::string& error);
 

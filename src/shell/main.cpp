@@ -22,6 +22,13 @@
 
 namespace {
 
+constexpr char kUsage[] =
+    "usage: brawlix [--phases FILE] [--replay FILE] [--flat-out]\n"
+    "  --phases FILE  start with the phase library in FILE instead of the built-in one\n"
+    "  --replay FILE  watch a recorded run again (keys ignored, Pause works)\n"
+    "  --flat-out     run the passes back to back on the real clock, as fast as the machine\n"
+    "                 allows (such runs are not recorded)\n";
+
 // Milliseconds since this process started (to the kernel's 10 ms clock ticks), or -1.
 long MillisecondsSinceStart() {
   std::ifstream stat("/proc/self/stat");
@@ -65,6 +72,13 @@ std::shared_ptr<const brawlix::Replay> LoadReplay(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked before any window: --help needs no display.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   // The audio library comes up before any window and goes after the last one. The effects are
   // set up by the main window's start-up, before the game is built, so a failing device
   // leaves the window up with the error and without a game.
@@ -87,10 +101,8 @@ int main(int argc, char** argv) {
     } else if (args[i] == QLatin1String("--phases") && i + 1 < args.size()) {
       ++i;  // read by PhasesFileArgument below
     } else if (!args[i].startsWith(QLatin1String("--phases="))) {
-      std::fprintf(stderr,
-                   "Brawlix: unknown argument %s\n"
-                   "usage: brawlix [--flat-out] [--replay FILE] [--phases FILE]\n",
-                   args[i].toLocal8Bit().constData());
+      std::fprintf(stderr, "Brawlix: unknown argument %s\n%s", args[i].toLocal8Bit().constData(),
+                   kUsage);
       return 2;
     }
   }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "gamepad/pad_settings.h"
 #include "support/temp_dir.h"
 
@@ -104,12 +106,31 @@ TEST_F(PadSettingsTest, DamagedFileIsKeptAsBadAndTheDefaultsTakeItsPlace) {
 
 TEST_F(PadSettingsTest, AFileThatCannotBeMovedAsideIsLeftAlone) {
   Write("gamepads.ini", "Version=7\n");
-  // A folder full of things stands where the damaged file would be kept.
-  std::filesystem::create_directories("gamepads.ini.bad/inside");
+  // Every name the damaged file could be kept under is taken; none is overwritten.
+  Write("gamepads.ini.bad", "earlier");
+  for (int n = 1; n < 1000; ++n) Write("gamepads.ini.bad." + std::to_string(n), "earlier");
   PadBindingSet loaded{};
   EXPECT_EQ(LoadPadBindings("gamepads.ini", loaded), PadFileLoad::Refused);
   EXPECT_EQ(loaded, (PadBindingSet{DefaultPadBindings(), DefaultPadBindings()}));
   EXPECT_EQ(Text("gamepads.ini"), "Version=7\n");
+  EXPECT_EQ(Text("gamepads.ini.bad"), "earlier");
+  EXPECT_EQ(Text("gamepads.ini.bad.999"), "earlier");
+}
+
+TEST_F(PadSettingsTest, AnEarlierDamagedFileIsKeptAndAFifoCountsAsDamaged) {
+  Write("gamepads.ini.bad", "earlier");
+  Write("gamepads.ini", "Version=7\n");
+  PadBindingSet loaded{};
+  EXPECT_EQ(LoadPadBindings("gamepads.ini", loaded), PadFileLoad::Replaced);
+  EXPECT_EQ(Text("gamepads.ini.bad"), "earlier");
+  EXPECT_EQ(Text("gamepads.ini.bad.1"), "Version=7\n");
+  // A FIFO would hang a plain read: it is refused at once and kept aside.
+  std::filesystem::remove("gamepads.ini");
+  ASSERT_EQ(mkfifo("gamepads.ini", 0600), 0);
+  EXPECT_EQ(LoadPadBindings("gamepads.ini", loaded), PadFileLoad::Replaced);
+  EXPECT_EQ(std::filesystem::status("gamepads.ini.bad.2").type(), std::filesystem::file_type::fifo);
+  std::string error;
+  EXPECT_TRUE(ReadPadBindings("gamepads.ini", loaded, error)) << error;
 }
 
 TEST_F(PadSettingsTest, AFailedWriteSaysSo) {
