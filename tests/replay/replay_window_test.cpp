@@ -284,15 +284,19 @@ TEST_F(ReplayWindowTest, PlaybackInTheWindowShowsTheRecordedFight) {
   // Resumed: the next pass is due at once, then one a millisecond.
   EXPECT_EQ(game->PassTick, heldAt + 101);
 
+  // A millisecond at a time up to the pass that ends the fight: a computer winner goes on
+  // healing after it, so the health is compared there.
+  for (int64_t waited = 0; waited < 300000 && game->FightState != NoFight; ++waited) Advance(1);
+  ASSERT_EQ(game->FightState, NoFight);
+  EXPECT_EQ(game->Fighter(2).Skill, 2);
+  const std::string health = "\"health\":[" + std::to_string(game->Fighter(1).Health) + "," +
+                             std::to_string(game->Fighter(2).Health) + "]";
+  EXPECT_NE(replay->Results[0].find(health), std::string::npos) << replay->Results[0];
   for (int64_t waited = 0; waited < 300000 && !form->Loop()->PlaybackEnded(); waited += 100) {
     Advance(100);
   }
   ASSERT_TRUE(form->Loop()->PlaybackEnded());
   EXPECT_EQ(game->PassTick, replay->Tick + static_cast<uint32_t>(replay->EndMs));
-  EXPECT_EQ(game->Fighter(2).Skill, 2);
-  const std::string health = "\"health\":[" + std::to_string(game->Fighter(1).Health) + "," +
-                             std::to_string(game->Fighter(2).Health) + "]";
-  EXPECT_NE(replay->Results[0].find(health), std::string::npos) << replay->Results[0];
   EXPECT_TRUE(form->windowTitle().contains("ended"));
   EXPECT_FALSE(form->start->isEnabled());
   form.reset();
