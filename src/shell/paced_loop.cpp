@@ -111,7 +111,11 @@ void PacedLoop::RunPass() {
     for (; nextCommand_ < commands.size() && commands[nextCommand_].Ms <= t; ++nextCommand_) {
       ApplyReplayCommand(commands[nextCommand_], game_);
     }
-  } else if (!settings_.ReplayDir.empty() && game_.Mode == GameMode::Game && !recordingOver_) {
+  } else if (inputPoll_) {
+    inputPoll_();
+  }
+  if (!settings_.Playback && !settings_.ReplayDir.empty() && game_.Mode == GameMode::Game &&
+      !recordingOver_) {
     if (!recorder_) StartRecording();
     recorder_->BeforePass(t - runStart_);
   }

@@ -59,6 +59,9 @@ class PacedLoop final : public QObject {
   void NewFightAccepted();
   // A pass asked for the BackBuffer to be shown.
   void PresentWanted() { presentWanted_ = true; }
+  // Read before every pass, at that pass's time (the pads): input that comes without an event
+  // of the window. Not while a replay plays.
+  void SetInputPoll(std::function<void()> poll) { inputPoll_ = std::move(poll); }
   // The Pause key while a replay plays: holds or resumes the playback.
   void TogglePlaybackHold();
   // Ends the recorded run and writes its replay. Unless the editor ended it, the next pass in
@@ -117,6 +120,7 @@ class PacedLoop final : public QObject {
   bool optionsApplied_ = false;
   bool playbackEnded_ = false;
   bool held_ = false;
+  std::function<void()> inputPoll_;
 };
 
 }  // namespace brawlix

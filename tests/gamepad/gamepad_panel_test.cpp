@@ -10,8 +10,10 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "game/game.h"
@@ -194,6 +196,54 @@ TEST_F(GamepadOptions, CancelDropsACaptureAndAnotherPadCanSetUpPlayerTwo) {
   std::string error;
   ASSERT_TRUE(ReadPadBindings("gamepads.ini", read, error)) << error;
   EXPECT_EQ(read, pads.Players.Bindings);
+}
+
+// In the paced window the pads are read before every pass, with no call from outside: a press
+// drives the fighter from the next pass on and is recorded as the key press of its entry.
+class GamepadPacedWindow : public testing::InTempDir {};
+
+TEST_F(GamepadPacedWindow, APadPressReachesTheNextPassAndTheReplay) {
+  SdlGamepads pads;
+  ASSERT_TRUE(pads.Available()) << SDL_GetError();
+  if (SDL_NumJoysticks() > 0) GTEST_SKIP() << "a real joystick is plugged in";
+  OptionsData stored = DefaultOptions();
+  stored.Types = {kTypeHuman, kTypeHuman};
+  std::string error;
+  ASSERT_TRUE(WriteOptionsFile("options.dat", stored, error)) << error;
+  int64_t now = 1000;
+  LoopSettings loop;
+  loop.RealMs = [&now] { return now; };
+  loop.ReplayDir = "replays";
+  {
+    auto form = std::make_unique<TForm1>(nullptr, nullptr, kOptionsFileName, nullptr, loop);
+    form->UseGamepads(pads);
+    ASSERT_NE(form->Loop(), nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->Loop()->Wake();
+    TGame& game = *form->Game();
+    VirtualPad pad("Pad one");
+    now += 5;
+    form->Loop()->Wake();
+    pad.SetButton(PadInput::A, true);
+    now += 1;
+    form->Loop()->Wake();
+    EXPECT_EQ(game.KeysOf(1)[KeyPunchLeft].Held, 1);
+    pad.SetButton(PadInput::A, false);
+    now += 1;
+    form->Loop()->Wake();
+    EXPECT_EQ(game.KeysOf(1)[KeyPunchLeft].Held, 0);
+  }
+  // The window is gone and its run written: A is player 1's punch, key A (65).
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    std::ifstream in(entry.path());
+    std::ostringstream read;
+    read << in.rdbuf();
+    text = read.str();
+  }
+  EXPECT_NE(text.find(" down 65\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" up 65\n"), std::string::npos) << text;
 }
 
 }  // namespace
