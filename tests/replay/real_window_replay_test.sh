@@ -9,41 +9,14 @@ set -euo pipefail
 game=$(realpath "$1")
 sim=$(realpath "$2")
 seconds="${3:-50}"
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/../support/real_window.sh"
+require_tools Xvfb xdotool
 
-run=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  # The game writes its replay as it stops: let it finish before its folder goes.
-  [ -n "$game_pid" ] && { kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; } || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$run"
-}
-trap cleanup EXIT
-cd "$run"
+enter_run_folder
 
-exec 3<> >(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display <&3 || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$display"
+start_xvfb
 
-# options.dat, little-endian: 19 key codes per player, two colours, two types, two skills.
-u16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8)))"; }
-u32() { u16 $(($1 & 65535)); u16 $(($1 >> 16)); }
-options() {  # type1 skill1 type2 skill2
-  for code in 37 39 40 38 65 83 32 68 70 1 1 1 1 1 1 1 1 1 1; do u16 $code; done
-  for code in 79 80 219 221 75 76 77 186 222 1 1 1 1 1 1 1 1 1 1; do u16 $code; done
-  u32 $((0x008000)); u32 $((0xFF0000))
-  u32 "$1"; u32 "$3"
-  u32 "$2"; u32 "$4"
-}
+options() { options_bytes $((0x008000)) "$@"; }  # type1 skill1 type2 skill2
 
 # Plays one run in a fresh data folder and checks its replay; $1 names it, $2 plays it.
 play() {
