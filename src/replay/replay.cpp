@@ -225,7 +225,7 @@ Replay ParseReplay(std::string_view text) {
   const std::string_view phases = HeaderValue(lines, 4, "phases");
   size_t next = 5;
   // The library a replayed game plays with: a state's phases are indices into it.
-  TPhaseLib lib;
+  std::optional<TPhaseLib> lib;
   if (phases == "embedded") {
     for (; next < lines.size() && lines[next].starts_with("#|"); ++next) {
       std::string_view body = lines[next].substr(2);
@@ -234,7 +234,7 @@ Replay ParseReplay(std::string_view text) {
       replay.PhaseText += '\n';
     }
     try {
-      lib.LoadFromText(replay.PhaseText, kStateNames);
+      lib.emplace().LoadFromText(replay.PhaseText, kStateNames);
     } catch (const PhaseTextError& e) {
       throw ReplayError(e.Line() > 0 ? 5 + e.Line() : 5,
                         std::string("the embedded phase library: ") + e.what());
@@ -257,7 +257,8 @@ Replay ParseReplay(std::string_view text) {
     std::string why;
     if (!DecodeOptions(replay.Options, options, why)) throw ReplayError(4, "bad options: " + why);
     try {
-      DecodeGameState(*bytes, lib, options);
+      if (!lib) lib.emplace();  // the built-in one
+      DecodeGameState(*bytes, *lib, options);
     } catch (const StateError& e) {
       throw ReplayError(lineNo, std::string("bad state: ") + e.what());
     }
