@@ -439,5 +439,48 @@ TEST_F(ReplayWindowTest, RunAfterTheEditorStartsFromTheStateItLeft) {
   EXPECT_EQ(game->PassTick, second->Tick + static_cast<uint32_t>(second->EndMs));
 }
 
+// The editor opened and closed between two passes, with a change made there: the run before
+// still ends at it, and the next starts with the changed library.
+TEST_F(ReplayWindowTest, EditorVisitWithoutAPassStillSplitsTheRun) {
+  ApplyInDialog([this] { SetPlayers(true, 2, true, 3); });
+  Advance(300);
+  form->EditItem->trigger();
+  EditBar& bar = *form->Editor->Bar;
+  bar.PhaseBox->setCurrentText(QStringLiteral("BasicPos"));
+  bar.TimeCtrl->setValue(bar.TimeCtrl->value() + 60);
+  form->GameItem->trigger();
+  form->start->trigger();
+  Advance(3000);
+  UntilFightEnds(300000);
+  ASSERT_TRUE(form->start->isEnabled());
+  Advance(60);
+  form.reset();
+
+  std::vector<std::string> texts;
+  for (const auto& entry : fs::directory_iterator("replays")) {
+    texts.push_back(ReadText(entry.path().string()));
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+    return a.find("\n# state ") < b.find("\n# state ");
+  });
+  const Replay after = ParseReplay(texts[0]);
+  const Replay before = ParseReplay(texts[1]);
+  EXPECT_TRUE(before.State.empty());
+  EXPECT_TRUE(before.PhaseText.empty());
+  EXPECT_TRUE(before.Commands.empty() ||
+              before.Commands.back().Kind != ReplayCommandKind::NewFight);
+  EXPECT_FALSE(after.State.empty());
+  EXPECT_NE(after.PhaseText, "");
+  ASSERT_EQ(after.Results.size(), 1u);
+  ASSERT_FALSE(after.Commands.empty());
+  EXPECT_EQ(after.Commands.front().Kind, ReplayCommandKind::NewFight);
+  EXPECT_EQ(after.Commands.front().Ms, 0);
+  { std::ofstream("after.replay", std::ios::binary) << texts[0]; }
+  const SimResult sim = RunSim("after.replay");
+  EXPECT_EQ(sim.Status, 0) << sim.Err;
+  EXPECT_EQ(LinesWith(sim.Out, "{\"fight\":"), after.Results);
+}
+
 }  // namespace
 }  // namespace brawlix
