@@ -1,7 +1,8 @@
 // Fuzzes the replay reader: any input either reads or is refused with a ReplayError on a line
 // of the input (0 only for a file too large to read), and whatever reads keeps the promises a
 // replay run relies on (times non-decreasing and within the run, key codes 0..255, the pause 0
-// or 1, options that LoadOptions accepts) and is written back to a file that reads the same.
+// or 1, options that LoadOptions accepts) and is written back to a file that reads the same,
+// its state included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const brawlix::Replay again = brawlix::ParseReplay(brawlix::FormatReplay(replay));
   if (again.Commands.size() != replay.Commands.size() || again.Results != replay.Results ||
-      again.EndMs != replay.EndMs || again.Options != replay.Options) {
+      again.EndMs != replay.EndMs || again.Options != replay.Options ||
+      again.State != replay.State || again.PhaseText != replay.PhaseText) {
     std::abort();
   }
   return 0;

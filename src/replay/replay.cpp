@@ -11,6 +11,7 @@
 #include "animation/phase_text.h"
 #include "common/file_write.h"
 #include "fighter/fighter.h"
+#include "replay/replay_state.h"
 
 namespace brawlix {
 
@@ -223,6 +224,8 @@ Replay ParseReplay(std::string_view text) {
 
   const std::string_view phases = HeaderValue(lines, 4, "phases");
   size_t next = 5;
+  // The library a replayed game plays with: a state's phases are indices into it.
+  std::optional<TPhaseLib> lib;
   if (phases == "embedded") {
     for (; next < lines.size() && lines[next].starts_with("#|"); ++next) {
       std::string_view body = lines[next].substr(2);
@@ -231,8 +234,7 @@ Replay ParseReplay(std::string_view text) {
       replay.PhaseText += '\n';
     }
     try {
-      TPhaseLib check;
-      check.LoadFromText(replay.PhaseText, kStateNames);
+      lib.emplace().LoadFromText(replay.PhaseText, kStateNames);
     } catch (const PhaseTextError& e) {
       throw ReplayError(e.Line() > 0 ? 5 + e.Line() : 5,
                         std::string("the embedded phase library: ") + e.what());
@@ -241,6 +243,27 @@ Replay ParseReplay(std::string_view text) {
   } else if (phases != "builtin") {
     throw ReplayError(
         5, "expected \"# phases builtin\" or \"# phases embedded\", got " + Quoted(phases));
+  }
+
+  constexpr std::string_view kStatePrefix = "# state ";
+  if (next < lines.size() && lines[next].starts_with(kStatePrefix)) {
+    const auto lineNo = static_cast<int32_t>(next + 1);
+    const std::string_view hex = lines[next].substr(kStatePrefix.size());
+    auto bytes = DataOfHex(hex);
+    if (!bytes || bytes->empty()) {
+      throw ReplayError(lineNo, "expected the state in hex digits, two a byte, got " + Quoted(hex));
+    }
+    OptionsData options;
+    std::string why;
+    if (!DecodeOptions(replay.Options, options, why)) throw ReplayError(4, "bad options: " + why);
+    try {
+      if (!lib) lib.emplace();  // the built-in one
+      DecodeGameState(*bytes, *lib, options);
+    } catch (const StateError& e) {
+      throw ReplayError(lineNo, std::string("bad state: ") + e.what());
+    }
+    replay.State = std::move(*bytes);
+    ++next;
   }
 
   bool ended = false;
@@ -269,6 +292,9 @@ Replay ParseReplay(std::string_view text) {
     }
     if (tokens[0].starts_with('#')) {
       if (line.starts_with("#|")) throw ReplayError(lineNo, "a phase line outside the header");
+      if (line.starts_with(kStatePrefix)) {
+        throw ReplayError(lineNo, "a state line outside the header");
+      }
       continue;  // a comment
     }
     ReplayCommand cmd = ParseCommand(line, lineNo);
@@ -302,6 +328,7 @@ std::string FormatReplay(const Replay& replay) {
       out += '\n';
     }
   }
+  if (!replay.State.empty()) out += "# state " + HexOfData(replay.State) + '\n';
   for (const ReplayCommand& cmd : replay.Commands) {
     out += std::to_string(cmd.Ms);
     switch (cmd.Kind) {

@@ -6,6 +6,8 @@
 //   # clock 18:24:07.512
 //   # options 2500...            (200 hex digits: the 100 options bytes in force)
 //   # phases builtin             (or "# phases embedded" followed by "#| " lines)
+//   # state 01...                (only for a run that starts from the editor's return: the
+//                                 game's state then, see replay_state.h)
 //   0 newfight
 //   2600 down 65
 //   31000 options 2500...        (the options dialog's Apply)
@@ -51,6 +53,9 @@ struct Replay {
   OptionsBytes Options{};
   // The phase library in the phases.pos layout; empty for the built-in one.
   std::string PhaseText;
+  // The state a run from the editor's return starts in (EncodeGameState's bytes, checked against
+  // the library and the options); empty for a run from start-up.
+  std::vector<uint8_t> State;
   std::vector<ReplayCommand> Commands;
   // The fight lines the run saw end, as the simulator prints them (without the line end).
   std::vector<std::string> Results;
@@ -69,8 +74,9 @@ class ReplayError : public std::runtime_error {
 };
 
 // Reads a replay; throws ReplayError naming the line. The options must be bytes that
-// LoadOptions would accept, and an embedded phase library must hold every phase the fighters
-// play. LF, CR LF and a lone CR end a line.
+// LoadOptions would accept, an embedded phase library must hold every phase the fighters
+// play, and a state must read as a state of a game built from the header. LF, CR LF and a lone
+// CR end a line.
 Replay ParseReplay(std::string_view text);
 // The file text of a replay.
 std::string FormatReplay(const Replay& replay);

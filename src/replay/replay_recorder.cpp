@@ -1,6 +1,8 @@
 #include "replay/replay_recorder.h"
 
 #include "fighter/fighter.h"
+#include "net/game_snapshot.h"
+#include "replay/replay_state.h"
 
 namespace brawlix {
 
@@ -54,14 +56,29 @@ bool ApplyReplayCommand(const ReplayCommand& command, TGame& game) {
   return true;
 }
 
+void RestoreReplayState(const Replay& replay, TGame& game) {
+  if (replay.State.empty()) return;
+  OptionsData options;
+  std::string why;
+  if (!DecodeOptions(replay.Options, options, why)) throw StateError("bad options: " + why);
+  net::RestoreSnapshot(game, DecodeGameState(replay.State, game.PhaseLib, options));
+}
+
 ReplayRecorder::ReplayRecorder(TGame& game, uint32_t startTick, TimeOfDay startTime,
-                               std::string phaseText)
+                               std::string phaseText, std::vector<uint8_t> state)
     : game_(game) {
   replay_.Tick = startTick;
   replay_.Clock = startTime;
   replay_.PhaseText = std::move(phaseText);
   replay_.Options = OptionsInForce(game);
   options_ = replay_.Options;
+  if (!state.empty()) {
+    // The replayed game starts in this state: its keys are held and its pause set as now.
+    replay_.State = std::move(state);
+    keys_ = game.KeyTable;
+    paused_ = game.Paused;
+    return;
+  }
   // A replayed game starts with the header's key codes, nothing held and no pause; the first
   // pass's commands bring it to what the game holds now.
   for (int p = 1; p <= 2; ++p) {

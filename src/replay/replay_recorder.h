@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "replay/replay.h"
@@ -25,11 +26,17 @@ void ApplyOptionsBytes(const OptionsBytes& bytes, TGame& game);
 // Returns false for a "New fight!" that the game ignored.
 bool ApplyReplayCommand(const ReplayCommand& command, TGame& game);
 
+// Puts a replayed game, built from the replay's header with its options applied, into the state
+// the replay starts from, if it has one. The game's library must be the replay's.
+void RestoreReplayState(const Replay& replay, TGame& game);
+
 class ReplayRecorder {
  public:
   // A run whose virtual ms 0 is the next pass: the clock then shows `startTick` and
-  // `startTime`. `phaseText` is the library in use, empty for the built-in one.
-  ReplayRecorder(TGame& game, uint32_t startTick, TimeOfDay startTime, std::string phaseText);
+  // `startTime`. `phaseText` is the library in use, empty for the built-in one. `state`, when
+  // not empty, is the game's state now as EncodeGameState writes it: the replay starts from it.
+  ReplayRecorder(TGame& game, uint32_t startTick, TimeOfDay startTime, std::string phaseText,
+                 std::vector<uint8_t> state = {});
 
   // Right before the pass at run time `t`.
   void BeforePass(int64_t t);

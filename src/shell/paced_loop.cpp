@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "animation/phase_text.h"
+#include "net/game_snapshot.h"
+#include "replay/replay_state.h"
 
 namespace brawlix {
 
@@ -72,6 +74,7 @@ void PacedLoop::BeforeInput() {
   }
   if (!inPasses_) RunDue(now);
   clock_.SetVirtualTime(pacer_.NextPass());
+  FollowMode();
   // Whatever the input changes is seen by the next pass without waiting for a batch.
   if (timer_.isActive()) timer_.start(0);
 }
@@ -84,13 +87,7 @@ void PacedLoop::RunDue(int64_t now) {
   if (game_.Mode == GameMode::Editor) {
     // The editor's pass only draws what the designer looks at, and no run of play is recorded
     // meanwhile: one pass shows the latest millisecond, the others are not needed.
-    // Back in the game the fighters, the random numbers and the droplets are as the editor
-    // left them, which a replay's header cannot describe: a run recorded from there would not
-    // replay. So the recording ends for good here.
-    if (recorder_) {
-      FinishRecording();
-      recordingOver_ = true;
-    }
+    FollowMode();
     pacer_.Advance(due - 1);
     RunPass();
   } else {
@@ -105,6 +102,8 @@ void PacedLoop::RunPass() {
   if (const Replay* replay = settings_.Playback.get()) {
     if (!optionsApplied_) {
       ApplyOptionsBytes(replay->Options, game_);
+      // The reader checked the state against this library and these options.
+      RestoreReplayState(*replay, game_);
       optionsApplied_ = true;
     }
     const auto& commands = replay->Commands;
@@ -117,7 +116,7 @@ void PacedLoop::RunPass() {
   if (!settings_.Playback && !settings_.ReplayDir.empty() && game_.Mode == GameMode::Game &&
       !recordingOver_) {
     if (!recorder_) StartRecording();
-    recorder_->BeforePass(t - runStart_);
+    if (recorder_) recorder_->BeforePass(t - runStart_);
   }
   game_.IdlePass();
   if (recorder_) recorder_->AfterPass(t - runStart_);
@@ -128,12 +127,41 @@ void PacedLoop::RunPass() {
   }
 }
 
+void PacedLoop::FollowMode() {
+  if (settings_.ReplayDir.empty() || settings_.Playback) return;
+  if (game_.Mode == GameMode::Editor) {
+    FinishRecording();
+    afterEditor_ = true;
+    recordingOver_ = false;
+  } else if (afterEditor_ && !recorder_ && !recordingOver_) {
+    // Before a "New fight!" or any other input acts: a command is not part of the state.
+    StartRecording();
+  }
+}
+
 void PacedLoop::StartRecording() {
+  // Back from the editor the fighters, the random numbers, the droplets and the fight are as
+  // the editor left them, which the header cannot describe: the replay carries that state.
+  std::vector<uint8_t> state;
+  if (afterEditor_) {
+    net::GameSnapshot snapshot;
+    net::SaveSnapshot(game_, snapshot);
+    auto bytes = EncodeGameState(snapshot, game_.PhaseLib);
+    if (!bytes) {
+      std::fprintf(stderr,
+                   "Brawlix: a fighter plays a phase the library lacks: this run is not "
+                   "recorded\n");
+      recordingOver_ = true;
+      return;
+    }
+    state = std::move(*bytes);
+  }
   runStart_ = clock_.VirtualTime();
   if (builtinText_.empty()) builtinText_ = WritePhaseText(TPhaseLib{});
   std::string phases = WritePhaseText(game_.PhaseLib);
   if (phases == builtinText_) phases.clear();
-  recorder_ = std::make_unique<ReplayRecorder>(game_, clock_.TickCount(), clock_.UtcTime(), phases);
+  recorder_ = std::make_unique<ReplayRecorder>(game_, clock_.TickCount(), clock_.UtcTime(), phases,
+                                               std::move(state));
   runStamp_ =
       QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")).toStdString();
 }
@@ -143,7 +171,7 @@ void PacedLoop::NewFightAccepted() {
       recordingOver_)
     return;
   if (!recorder_) StartRecording();
-  recorder_->NewFight(pacer_.NextPass() - runStart_);
+  if (recorder_) recorder_->NewFight(pacer_.NextPass() - runStart_);
 }
 
 void PacedLoop::FinishRecording() {

@@ -64,8 +64,8 @@ class PacedLoop final : public QObject {
   void SetInputPoll(std::function<void()> poll) { inputPoll_ = std::move(poll); }
   // The Pause key while a replay plays: holds or resumes the playback.
   void TogglePlaybackHold();
-  // Ends the recorded run and writes its replay. Unless the editor ended it, the next pass in
-  // game mode starts a new run.
+  // Ends the recorded run and writes its replay. The next pass in game mode (or input before
+  // it) starts a new run.
   void FinishRecording();
 
   bool PlayingBack() const { return settings_.Playback != nullptr; }
@@ -88,6 +88,9 @@ class PacedLoop final : public QObject {
   void RunDue(int64_t now);
   void RunPass();
   void StartRecording();
+  // The editor ends the run being recorded; back in the game, a run starts from the state it
+  // left, before any input or pass can change that state.
+  void FollowMode();
   void Present(int64_t now);
   void Schedule(int64_t now);
   int64_t Now() const { return settings_.RealMs ? settings_.RealMs() : SteadyMs(); }
@@ -109,6 +112,9 @@ class PacedLoop final : public QObject {
   int64_t presents_ = 0;
 
   std::unique_ptr<ReplayRecorder> recorder_;
+  // The editor was open since start-up: runs start from the game's state, carried in the replay.
+  bool afterEditor_ = false;
+  // The state the editor left cannot be written; nothing is recorded until it opens again.
   bool recordingOver_ = false;
   int64_t runStart_ = 0;  // virtual time of the recorded run's ms 0
   std::string runStamp_;

@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/phase_text.h"
+#include "editor/edit_bar.h"
+#include "editor/editor_controls.h"
 #include "game/game.h"
 #include "options/options_dialog.h"
 #include "replay/replay.h"
@@ -303,31 +310,176 @@ TEST_F(ReplayWindowTest, PlaybackInTheWindowShowsTheRecordedFight) {
   EXPECT_FALSE(fs::exists("not-recorded"));
 }
 
-// The editor ends the recording: the run up to it replays, and nothing is recorded after it
-// (the game then goes on from a state that a replay's header cannot describe).
-TEST_F(ReplayWindowTest, EditorEndsTheRecording) {
+// The editor opened in the middle of a fight ends the run; back in the game a second run starts
+// from the state the editor left (the fighters mid-phase, the random numbers, the fight going
+// on) with the library as changed there. Both replays run as recorded, in the simulator and in
+// the window, and the second one depends on its state line.
+TEST_F(ReplayWindowTest, RunAfterTheEditorStartsFromTheStateItLeft) {
   ApplyInDialog([this] { SetPlayers(true, 0, true, 1); });
+  Advance(120);
   form->start->trigger();
   Advance(3000);
   UntilFightEnds(300000);
   ASSERT_TRUE(form->start->isEnabled());
-  Advance(400);
+  Advance(230);
+  form->start->trigger();
+  Advance(4100);
+  ASSERT_EQ(game->FightState, Fighting);
+
   form->EditItem->trigger();
-  Advance(700);
-  ASSERT_TRUE(fs::exists("replays"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("replays"), fs::directory_iterator()), 1);
+  Advance(300);
+  // A phase a fighter plays right now gets a position more and a longer time.
+  const std::string builtin = WritePhaseText(game->PhaseLib);
+  const TPhase* played = game->Fighter(1).CurPhase;
+  ASSERT_NE(played, nullptr);
+  const int32_t positions = played->PositionCount;
+  EditBar& bar = *form->Editor->Bar;
+  bar.PhaseBox->setCurrentText(QString::fromStdString(played->Name));
+  Advance(50);
+  bar.SpeedButton6->click();
+  Advance(50);
+  bar.TimeCtrl->setValue(bar.TimeCtrl->value() + 35);
+  Advance(200);
+  ASSERT_EQ(played->PositionCount, positions + 1);
+  ASSERT_NE(WritePhaseText(game->PhaseLib), builtin);
+  ASSERT_EQ(std::distance(fs::directory_iterator("replays"), fs::directory_iterator()), 1);
+
   form->GameItem->trigger();
-  Advance(420);
+  ASSERT_EQ(game->FightState, Fighting);
+  // The fight the editor interrupted goes on to its end, then one more from its start.
+  UntilFightEnds(300000);
+  ASSERT_TRUE(form->start->isEnabled());
+  Advance(170);
   form->start->trigger();
   Advance(3000);
   UntilFightEnds(300000);
   ASSERT_TRUE(form->start->isEnabled());
-  const std::string path = FinishRun();
-  const Replay replay = ParseReplay(ReadText(path));
-  EXPECT_EQ(replay.Results.size(), 1u);
-  const SimResult sim = RunSim(path);
+  Advance(90);
+  form.reset();
+
+  std::vector<std::string> before, after;
+  for (const auto& entry : fs::directory_iterator("replays")) {
+    const std::string path = entry.path().string();
+    (ReadText(path).find("\n# state ") == std::string::npos ? before : after).push_back(path);
+  }
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  const std::string afterText = ReadText(after[0]);
+  const Replay first = ParseReplay(ReadText(before[0]));
+  auto second = std::make_shared<Replay>(ParseReplay(afterText));
+  EXPECT_TRUE(first.State.empty());
+  EXPECT_TRUE(first.PhaseText.empty());
+  EXPECT_EQ(first.Results.size(), 1u);
+  // The second run plays with the changed library and starts in the fight, so only the fight
+  // begun in it has a result.
+  EXPECT_NE(second->PhaseText, "");
+  EXPECT_FALSE(second->State.empty());
+  EXPECT_NE(afterText.find("\n# phases embedded\n"), std::string::npos);
+  ASSERT_EQ(second->Results.size(), 1u) << afterText.substr(afterText.find("# state"));
+  EXPECT_EQ(CountCommands(afterText, "newfight"), 1u);
+
+  for (const std::string& path : {before[0], after[0]}) {
+    const SimResult sim = RunSim(path);
+    EXPECT_EQ(sim.Status, 0) << path << ": " << sim.Err;
+    EXPECT_EQ(sim.Err, "");
+    const Replay replay = ParseReplay(ReadText(path));
+    EXPECT_EQ(LinesWith(sim.Out, "{\"fight\":"), replay.Results) << path;
+  }
+
+  // A state that runs on past its end: the simulator names its line and refuses the file.
+  const size_t stateAt = afterText.find("\n# state ") + 1;
+  const auto stateLine = 1 + std::count(afterText.begin(), afterText.begin() + stateAt, '\n');
+  std::string runOn = afterText;
+  runOn.insert(afterText.find('\n', stateAt), "00");
+  { std::ofstream("runon.replay", std::ios::binary) << runOn; }
+  const SimResult refused = RunSim("runon.replay");
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_NE(refused.Err.find("line " + std::to_string(stateLine) + ": bad state"),
+            std::string::npos)
+      << refused.Err;
+  EXPECT_EQ(LinesWith(refused.Err, "").size(), 1u) << refused.Err;
+
+  // Without its state the second run starts from a fresh game, and its fight goes otherwise.
+  Replay stateless = *second;
+  stateless.State.clear();
+  { std::ofstream("stateless.replay", std::ios::binary) << FormatReplay(stateless); }
+  const SimResult sim = RunSim("stateless.replay");
+  EXPECT_EQ(sim.Status, 3) << sim.Err;
+
+  // Watched in the window: the state is restored before the first pass, the fight in progress
+  // ends, and the next one ends with the health recorded, a millisecond at a time from its
+  // start up to the pass that ends it.
+  LoopSettings loop;
+  loop.RealMs = [this] { return now_; };
+  loop.Playback = second;
+  loop.ReplayName = after[0];
+  form = std::make_unique<TForm1>(nullptr, nullptr, kOptionsFileName, nullptr, loop);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Loop()->Wake();
+  game = form->Game();
+  EXPECT_EQ(game->FightState, Fighting);
+  int64_t newFightMs = -1;
+  for (const ReplayCommand& cmd : second->Commands) {
+    if (cmd.Kind == ReplayCommandKind::NewFight) newFightMs = cmd.Ms;
+  }
+  ASSERT_GE(newFightMs, 0);
+  const uint32_t newFightTick = second->Tick + static_cast<uint32_t>(newFightMs);
+  while (game->PassTick < newFightTick && !form->Loop()->PlaybackEnded()) Advance(1);
+  ASSERT_EQ(game->FightState, Countdown);
+  for (int64_t waited = 0; waited < 300000 && game->FightState != NoFight; ++waited) Advance(1);
+  ASSERT_EQ(game->FightState, NoFight);
+  const std::string health = "\"health\":[" + std::to_string(game->Fighter(1).Health) + "," +
+                             std::to_string(game->Fighter(2).Health) + "]";
+  EXPECT_NE(second->Results[0].find(health), std::string::npos) << second->Results[0];
+  for (int64_t waited = 0; waited < 300000 && !form->Loop()->PlaybackEnded(); waited += 100) {
+    Advance(100);
+  }
+  ASSERT_TRUE(form->Loop()->PlaybackEnded());
+  EXPECT_EQ(game->PassTick, second->Tick + static_cast<uint32_t>(second->EndMs));
+}
+
+// The editor opened and closed between two passes, with a change made there: the run before
+// still ends at it, and the next starts with the changed library.
+TEST_F(ReplayWindowTest, EditorVisitWithoutAPassStillSplitsTheRun) {
+  ApplyInDialog([this] { SetPlayers(true, 2, true, 3); });
+  Advance(300);
+  form->EditItem->trigger();
+  EditBar& bar = *form->Editor->Bar;
+  bar.PhaseBox->setCurrentText(QStringLiteral("BasicPos"));
+  bar.TimeCtrl->setValue(bar.TimeCtrl->value() + 60);
+  form->GameItem->trigger();
+  form->start->trigger();
+  Advance(3000);
+  UntilFightEnds(300000);
+  ASSERT_TRUE(form->start->isEnabled());
+  Advance(60);
+  form.reset();
+
+  std::vector<std::string> texts;
+  for (const auto& entry : fs::directory_iterator("replays")) {
+    texts.push_back(ReadText(entry.path().string()));
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+    return a.find("\n# state ") < b.find("\n# state ");
+  });
+  const Replay after = ParseReplay(texts[0]);
+  const Replay before = ParseReplay(texts[1]);
+  EXPECT_TRUE(before.State.empty());
+  EXPECT_TRUE(before.PhaseText.empty());
+  EXPECT_TRUE(before.Commands.empty() ||
+              before.Commands.back().Kind != ReplayCommandKind::NewFight);
+  EXPECT_FALSE(after.State.empty());
+  EXPECT_NE(after.PhaseText, "");
+  ASSERT_EQ(after.Results.size(), 1u);
+  ASSERT_FALSE(after.Commands.empty());
+  EXPECT_EQ(after.Commands.front().Kind, ReplayCommandKind::NewFight);
+  EXPECT_EQ(after.Commands.front().Ms, 0);
+  { std::ofstream("after.replay", std::ios::binary) << texts[0]; }
+  const SimResult sim = RunSim("after.replay");
   EXPECT_EQ(sim.Status, 0) << sim.Err;
-  EXPECT_EQ(LinesWith(sim.Out, "{\"fight\":").size(), 1u);
+  EXPECT_EQ(LinesWith(sim.Out, "{\"fight\":"), after.Results);
 }
 
 }  // namespace

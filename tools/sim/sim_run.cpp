@@ -369,6 +369,8 @@ void RunReplay(const SimArgs& args, std::ostream& out, const FrameOutputMaker& m
   Canvas& canvas = frames ? frames->BackBuffer() : nullCanvas;
   auto run = std::make_unique<Run>(runArgs, out, canvas, frames.get(), replay.PhaseText);
   ApplyOptionsBytes(replay.Options, run->Game());
+  // A run from the editor's return starts from the state it left.
+  RestoreReplayState(replay, run->Game());
   run->Replayed(replay);
   CheckResults(path, replay, run->FightLines());
 }
