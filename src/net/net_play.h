@@ -85,6 +85,9 @@ class NetPlay {
   void LocalKey(int code, bool down);
   // The host's "New fight!", now.
   void LocalNewFight();
+  // Every key of this side held now goes up, stamped like any other key-up (the player's
+  // window lost the keyboard, so the real key-ups will never come).
+  void ReleaseHeldKeys();
   // The same at virtual ms `ms` (a script): given to the game when it reaches that pass.
   // Calls must come in time order.
   void ScheduleKey(uint32_t ms, int code, bool down);
