@@ -566,6 +566,16 @@ void TForm1::UpdateKeyStrip() {
     KeyHint->SetContent({});
     return;
   }
+  if (NetFightOn()) {
+    // Each side plays on its own player-1 keys, whichever fighter it drives.
+    KeyStripContent content;
+    content.Line = "Network fight: you are fighter " + std::to_string(net_->Hosting() ? 1 : 2) +
+                   ", on your player 1 keys" +
+                   (net_->Hosting() ? "; New fight! starts a fight." : ".");
+    content.Blocks.push_back(KeyHintBlock(1, game_->KeyTable[0]));
+    KeyHint->SetContent(content);
+    return;
+  }
   KeyHint->SetContent(Gamepads != nullptr ? InputStrip(*game_, Gamepads->Players)
                                           : KeyStrip(*game_));
 }
@@ -665,7 +675,7 @@ bool TForm1::StartNetFight(const NetFightRequest& request, NetFight::WallClock w
   const std::string phases = WritePhaseText(game_->PhaseLib);
   if (phases != WritePhaseText(TPhaseLib{})) config.PhaseText = phases;
   RealClock real;
-  config.Tick = real.TickCount();
+  config.Tick = static_cast<uint32_t>(SteadyMs());
   config.MsOfDay = static_cast<uint32_t>(real.UtcTime().MillisecondsOfDay());
   std::random_device seed;
   config.Seed = (uint64_t{seed()} << 32) ^ seed();
@@ -724,8 +734,9 @@ void TForm1::PresentNet() {
 
 void TForm1::NetEnded(const QString& message) {
   UpdateNetControls();
+  // Back to ordinary local play, on an arena cleared of the network game's fighters.
+  if (backBuffer_) backBuffer_->RestoreRect(TRect{0, 0, kArenaWidth, kArenaHeight});
   FrontBuff->update();
-  // Back to ordinary local play.
   if (game_) {
     game_->ReleaseHeldKeys();
     SetStartEnabled(game_->StartEnabled);
@@ -755,6 +766,7 @@ void TForm1::UpdateNetControls() {
   } else if (!(loop_ && loop_->PlayingBack())) {
     setWindowTitle(QStringLiteral("Brawlix"));
   }
+  UpdateKeyStrip();
   if (NetDialog != nullptr) {
     NetDialog->SetRunning(on);
     if (net_) NetDialog->SetStatus(net_->Status());
