@@ -569,10 +569,11 @@ void TForm1::UpdateKeyStrip() {
   if (NetFightOn()) {
     // Each side plays on its own player-1 keys, whichever fighter it drives.
     KeyStripContent content;
-    content.Line = "Network fight: you are fighter " + std::to_string(net_->Hosting() ? 1 : 2) +
-                   ", on your player 1 keys" +
-                   (net_->Hosting() ? "; New fight! starts a fight." : ".");
-    content.Blocks.push_back(KeyHintBlock(1, game_->KeyTable[0]));
+    HintBlock block = KeyHintBlock(1, game_->KeyTable[0]);
+    block.Title = "Network fight: you are fighter " + std::to_string(net_->Hosting() ? 1 : 2);
+    // A pause on one side only would part the two games: the key means nothing there.
+    std::erase_if(block.Entries, [](const auto& entry) { return entry.first == "Pause"; });
+    content.Blocks.push_back(std::move(block));
     KeyHint->SetContent(content);
     return;
   }
