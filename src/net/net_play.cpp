@@ -139,13 +139,21 @@ void NetPlay::Handle(const Packet& p, uint32_t wallMs) {
   }
   lastHeard_ = wallMs;
   switch (p.Kind) {
-    case PacketKind::Inputs:
+    case PacketKind::Inputs: {
+      const uint32_t known = engine_->RemoteBefore();
       if (p.AckBefore > engine_->LocalBefore() || !engine_->AddRemote(p.Events, p.InputsBefore)) {
         ++counters_.PacketsDropped;
         return;
       }
+      constexpr size_t kPressesKept = 1 << 16;
+      for (const InputEvent& e : p.Events) {
+        if (e.Ms < known || counters_.RemotePressMs.size() >= kPressesKept) continue;
+        const uint32_t shown = std::max(e.Ms, engine_->Now());
+        counters_.RemotePressMs.push_back(shown - (e.Ms - std::min(e.Ms, remoteDelay_)));
+      }
       peerAck_ = std::max(peerAck_, p.AckBefore);
       break;
+    }
     case PacketKind::Checksum:
       peerChecks_[p.Ms] = p.Value;
       while (peerChecks_.size() > kChecksKept) peerChecks_.erase(peerChecks_.begin());

@@ -69,6 +69,12 @@ struct NetCounters {
   uint64_t ChecksumsCompared = 0;
   uint32_t RoundTripMs = 0;
   bool RoundTripKnown = false;
+  // For every input of the other side: virtual ms from its press (its stamp less its input
+  // delay) to the first pass here that runs with it, either its own pass or, when it came
+  // late, the pass drawn right after the rollback. The two virtual clocks run together (the
+  // side ahead slows down), so this is the time from a press there to its effect drawn here,
+  // to within the pacing's slack, without the frame the screen waits for.
+  std::vector<uint32_t> RemotePressMs;
 };
 
 class NetPlay {
