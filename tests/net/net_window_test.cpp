@@ -5,6 +5,7 @@
 // falls silent sends the window back to local play with a message.
 #include <sys/wait.h>
 
+#include <SDL_mixer.h>
 #include <QAction>
 #include <QMessageBox>
 #include <QTest>
@@ -19,8 +20,10 @@
 
 #include "net/enet_transport.h"
 #include "net/net_play.h"
+#include "platform/sdl_audio.h"
 #include "replay/replay.h"
 #include "shell/main_window.h"
+#include "sound/sound.h"
 #include "support/temp_dir.h"
 
 namespace brawlix {
@@ -266,6 +269,40 @@ TEST_F(NetWindowTest, JoiningWindowWaitsForTheHostsNewFightAndGoesBackWhenTheHos
   const std::string text = ReadText(form->Net()->ReplayPath());
   EXPECT_NE(text.find(" newfight\n"), std::string::npos);
   EXPECT_NE(text.find(" down 79\n"), std::string::npos) << text;  // fighter 2's Left
+}
+
+// A start that the corrected passes no longer ask for is cut off on the real mixer; another
+// player's effect of the same name and the fight start play on.
+TEST(DeviceEffectsTest, StopsTheEffectOnTheMixerAndNothingElse) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudio audio;
+  ASSERT_TRUE(audio.Available()) << audio.Why();
+  const std::unique_ptr<SoundOutput> output = StartSound(audio);
+  auto* sound = dynamic_cast<TSound*>(output.get());
+  ASSERT_NE(sound, nullptr);
+  DeviceEffects effects(*output);
+  constexpr int kPunch = 5;  // "punch.wav" in the effect table
+  const int punch1 = SdlAudio::ChannelOf(sound->Slot(1, kPunch));
+  const int punch2 = SdlAudio::ChannelOf(sound->Slot(2, kPunch));
+  const int start = SdlAudio::ChannelOf(sound->FightStart());
+  ASSERT_GE(punch1, 0);
+
+  effects.StartEffect(1, "punch");
+  effects.StartEffect(2, "punch");
+  effects.StartEffect(0, "start");
+  EXPECT_NE(Mix_Playing(punch1), 0);
+  EXPECT_NE(Mix_Playing(start), 0);
+
+  effects.StopEffect(1, "punch");
+  EXPECT_EQ(Mix_Playing(punch1), 0);
+  EXPECT_NE(Mix_Playing(punch2), 0);
+  EXPECT_NE(Mix_Playing(start), 0);
+  effects.StopEffect(0, "start");
+  EXPECT_EQ(Mix_Playing(start), 0);
+  // Started again after a stop, it plays from the start.
+  effects.StartEffect(1, "punch");
+  EXPECT_NE(Mix_Playing(punch1), 0);
+  EXPECT_EQ(Mix_Paused(punch1), 0);
 }
 
 }  // namespace
