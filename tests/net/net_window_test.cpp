@@ -21,6 +21,7 @@
 #include "net/enet_transport.h"
 #include "net/net_play.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_gamepad.h"
 #include "replay/replay.h"
 #include "shell/main_window.h"
 #include "sound/sound.h"
@@ -65,10 +66,12 @@ class NetWindowTest : public testing::InTempDir {
     loop.RealMs = [this] { return now_; };
     loop.ReplayDir = "replays";
     form = std::make_unique<TForm1>(nullptr, nullptr, kOptionsFileName, nullptr, loop);
+    form->UseGamepads(pads);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
   void TearDown() override {
+    pad.reset();
     form.reset();
     peer.reset();
     peerLink.reset();
@@ -112,6 +115,8 @@ class NetWindowTest : public testing::InTempDir {
   }
 
   int64_t now_ = 1000;
+  SdlGamepads pads;  // outlives the window that reads it
+  std::unique_ptr<VirtualPad> pad;
   std::unique_ptr<TForm1> form;
   NullCanvas canvas;
   SilentSound silent;
@@ -249,6 +254,14 @@ TEST_F(NetWindowTest, JoiningWindowWaitsForTheHostsNewFightAndGoesBackWhenTheHos
   Run(500);
   EXPECT_EQ(peer->Engine()->Events(0).size(), 1u);  // the host's "New fight!" only
   EXPECT_EQ(peer->Engine()->Events(1).size(), 2u);  // the window's Left down and up
+  // A pad on this side drives this side's fighter too.
+  pad = std::make_unique<VirtualPad>("Pad one");
+  Run(50);
+  pad->SetButton(PadInput::DpadLeft, true);
+  Run(300);
+  pad->SetButton(PadInput::DpadLeft, false);
+  Run(300);
+  EXPECT_EQ(peer->Engine()->Events(1).size(), 4u);
 
   // The host falls silent: 3 s later the window gives up.
   peerPumped = false;
