@@ -6,8 +6,11 @@
 #include "animation/phase_text.h"
 #include "fighter/fighter.h"
 #include "game/game.h"
+#include "replay/replay.h"
 
 namespace brawlix::net {
+
+static_assert(kOptionsBytes == kOptionsFileSize, "the handshake carries options.dat's bytes");
 
 namespace {
 
@@ -136,13 +139,21 @@ void NetPlay::Handle(const Packet& p, uint32_t wallMs) {
   }
   lastHeard_ = wallMs;
   switch (p.Kind) {
-    case PacketKind::Inputs:
+    case PacketKind::Inputs: {
+      const uint32_t known = engine_->RemoteBefore();
       if (p.AckBefore > engine_->LocalBefore() || !engine_->AddRemote(p.Events, p.InputsBefore)) {
         ++counters_.PacketsDropped;
         return;
       }
+      constexpr size_t kPressesKept = 1 << 16;
+      for (const InputEvent& e : p.Events) {
+        if (e.Ms < known || counters_.RemotePressMs.size() >= kPressesKept) continue;
+        const uint32_t shown = std::max(e.Ms, engine_->Now());
+        counters_.RemotePressMs.push_back(shown - (e.Ms - std::min(e.Ms, remoteDelay_)));
+      }
       peerAck_ = std::max(peerAck_, p.AckBefore);
       break;
+    }
     case PacketKind::Checksum:
       peerChecks_[p.Ms] = p.Value;
       while (peerChecks_.size() > kChecksKept) peerChecks_.erase(peerChecks_.begin());
@@ -332,6 +343,14 @@ void NetPlay::LocalKey(int code, bool down) {
   StampKey(code, down);
 }
 
+void NetPlay::ReleaseHeldKeys() {
+  if (state_ != NetState::Playing) return;
+  for (int r = 0; r < kEntryCount; ++r) {
+    if (!held_[r]) continue;
+    if (engine_->StampLocal(EventKind::KeyUp, static_cast<uint8_t>(r))) held_[r] = false;
+  }
+}
+
 void NetPlay::LocalNewFight() {
   if (state_ != NetState::Playing || !config_.Host) return;
   engine_->StampLocal(EventKind::NewFight, 0);
@@ -498,31 +517,13 @@ void NetPlay::SendInputs(uint32_t wallMs, bool force) {
 
 std::string NetPlay::ReplayText() const {
   if (!engine_) return {};
-  std::string out = "# brawlix replay 1\n";
-  out += "# tick " + std::to_string(tick_) + "\n";
-  const TimeOfDay day = TimeOfDay::FromMilliseconds(msOfDay_);
-  char clock[32];
-  std::snprintf(clock, sizeof clock, "%02d:%02d:%02d.%03d", day.Hour, day.Minute, day.Second,
-                day.Millisecond);
-  out += "# clock " + std::string(clock) + "\n# options ";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const uint8_t b : hostOptionBytes_) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  out += "\n";
-  if (phaseText_.empty()) {
-    out += "# phases builtin\n";
-  } else {
-    out += "# phases embedded\n";
-    // The library as the game holds it, in the layout its own writer gives.
-    const std::string text = WritePhaseText(game_->PhaseLib);
-    for (const auto line : SplitPhaseLines(text)) {
-      out += "#| ";
-      out += line;
-      out += "\n";
-    }
-  }
+  // The one replay format: the window's and the simulator's reader and writer.
+  Replay replay;
+  replay.Tick = tick_;
+  replay.Clock = TimeOfDay::FromMilliseconds(msOfDay_);
+  std::copy(hostOptionBytes_.begin(), hostOptionBytes_.end(), replay.Options.begin());
+  // The library as the game holds it, in the layout its own writer gives.
+  if (!phaseText_.empty()) replay.PhaseText = WritePhaseText(game_->PhaseLib);
   // Both sides' inputs in the order the game took them: by time, the host's first.
   // After a checksum mismatch both sides end the replay at the pass whose states differed, so
   // the two reports hold the same run.
@@ -532,29 +533,31 @@ std::string NetPlay::ReplayText() const {
   const auto& joiner = engine_->Events(1);
   size_t h = 0;
   size_t j = 0;
-  const auto write = [&](const InputEvent& e, int side) {
-    out += std::to_string(e.Ms);
+  const auto add = [&](const InputEvent& e, int side) {
+    ReplayCommand command;
+    command.Ms = e.Ms;
     if (e.Kind == EventKind::NewFight) {
-      out += " newfight\n";
-      return;
+      command.Kind = ReplayCommandKind::NewFight;
+    } else {
+      command.Kind =
+          e.Kind == EventKind::KeyDown ? ReplayCommandKind::KeyDown : ReplayCommandKind::KeyUp;
+      command.Value = hostOptions_.Keys[side][e.Entry];
     }
-    out += e.Kind == EventKind::KeyDown ? " down " : " up ";
-    out += std::to_string(hostOptions_.Keys[side][e.Entry]);
-    out += "\n";
+    replay.Commands.push_back(command);
   };
   while (true) {
     const bool hostNext = h < host.size() && host[h].Ms < confirmed;
     const bool joinerNext = j < joiner.size() && joiner[j].Ms < confirmed;
     if (!hostNext && !joinerNext) break;
     if (hostNext && (!joinerNext || host[h].Ms <= joiner[j].Ms)) {
-      write(host[h++], 0);
+      add(host[h++], 0);
     } else {
-      write(joiner[j++], 1);
+      add(joiner[j++], 1);
     }
   }
-  for (const FightResult& f : fights_) out += "# result " + FightLine(f) + "\n";
-  out += "# end " + std::to_string(confirmed == 0 ? 0 : confirmed - 1) + "\n";
-  return out;
+  for (const FightResult& f : fights_) replay.Results.push_back(FightLine(f));
+  replay.EndMs = confirmed == 0 ? 0 : confirmed - 1;
+  return FormatReplay(replay);
 }
 
 }  // namespace brawlix::net

@@ -69,6 +69,12 @@ struct NetCounters {
   uint64_t ChecksumsCompared = 0;
   uint32_t RoundTripMs = 0;
   bool RoundTripKnown = false;
+  // For every input of the other side: virtual ms from its press (its stamp less its input
+  // delay) to the first pass here that runs with it, either its own pass or, when it came
+  // late, the pass drawn right after the rollback. The two virtual clocks run together (the
+  // side ahead slows down), so this is the time from a press there to its effect drawn here,
+  // to within the pacing's slack, without the frame the screen waits for.
+  std::vector<uint32_t> RemotePressMs;
 };
 
 class NetPlay {
@@ -85,6 +91,9 @@ class NetPlay {
   void LocalKey(int code, bool down);
   // The host's "New fight!", now.
   void LocalNewFight();
+  // Every key of this side held now goes up, stamped like any other key-up (the player's
+  // window lost the keyboard, so the real key-ups will never come).
+  void ReleaseHeldKeys();
   // The same at virtual ms `ms` (a script): given to the game when it reaches that pass.
   // Calls must come in time order.
   void ScheduleKey(uint32_t ms, int code, bool down);

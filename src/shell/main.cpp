@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/file_write.h"
@@ -24,10 +25,14 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: brawlix [--phases FILE] [--replay FILE] [--flat-out]\n"
-    "  --phases FILE  start with the phase library in FILE instead of the built-in one\n"
-    "  --replay FILE  watch a recorded run again (keys ignored, Pause works)\n"
-    "  --flat-out     run the passes back to back on the real clock, as fast as the machine\n"
-    "                 allows (such runs are not recorded)\n";
+    "               [--host [PORT] | --join HOST[:PORT]] [--input-delay MS]\n"
+    "  --phases FILE      start with the phase library in FILE instead of the built-in one\n"
+    "  --replay FILE      watch a recorded run again (keys ignored, Pause works)\n"
+    "  --flat-out         run the passes back to back on the real clock, as fast as the\n"
+    "                     machine allows (such runs are not recorded)\n"
+    "  --host [PORT]      wait for another player to join a network fight (port 45721)\n"
+    "  --join HOST[:PORT] join the network fight a player hosts there\n"
+    "  --input-delay MS   in a network fight, how long a key waits before it acts (16)\n";
 
 // Milliseconds since this process started (to the kernel's 10 ms clock ticks), or -1.
 long MillisecondsSinceStart() {
@@ -93,18 +98,62 @@ int main(int argc, char** argv) {
   brawlix::LoopSettings loop;
   loop.ReplayDir = "replays";
   const QStringList args = QApplication::arguments();
+  // --host [PORT] / --join HOST[:PORT] [--input-delay MS]: a network fight from the start.
+  bool network = false;
+  brawlix::NetFightRequest request;
+  const auto usage = [](const QString& why) {
+    std::fprintf(stderr, "Brawlix: %s\n%s", why.toLocal8Bit().constData(), kUsage);
+    return 2;
+  };
+  const auto plainNumber = [](const QString& text, uint32_t most) -> std::optional<uint32_t> {
+    if (text.isEmpty() || text.size() > 9) return std::nullopt;
+    uint32_t v = 0;
+    for (const QChar c : text) {
+      if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+      v = v * 10 + static_cast<uint32_t>(c.unicode() - '0');
+    }
+    if (v > most) return std::nullopt;
+    return v;
+  };
   for (qsizetype i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--flat-out")) {
+    if (args[i] == QLatin1String("--host") || args[i] == QLatin1String("--join")) {
+      if (network) return usage(QStringLiteral("give --host or --join once"));
+      network = true;
+      request.Host = args[i] == QLatin1String("--host");
+      if (request.Host) {
+        // The port is optional: a plain number right after it.
+        if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--"))) {
+          const auto port = plainNumber(args[++i], 65535);
+          if (!port || *port == 0) return usage(QStringLiteral("--host: expected a port 1..65535"));
+          request.Port = static_cast<uint16_t>(*port);
+        }
+      } else {
+        if (i + 1 >= args.size()) return usage(QStringLiteral("--join: needs HOST[:PORT]"));
+        const auto place =
+            brawlix::net::ParseHostPort(args[++i].toStdString(), brawlix::net::kDefaultPort);
+        if (!place) return usage(QStringLiteral("--join: expected HOST[:PORT], got ") + args[i]);
+        request.Address = place->first;
+        request.Port = place->second;
+      }
+    } else if (args[i] == QLatin1String("--input-delay") && i + 1 < args.size()) {
+      const auto ms = plainNumber(args[++i], brawlix::net::kMaxInputDelay);
+      if (!ms) {
+        return usage(
+            QStringLiteral("--input-delay: expected 0..%1 ms").arg(brawlix::net::kMaxInputDelay));
+      }
+      request.InputDelay = *ms;
+    } else if (args[i] == QLatin1String("--flat-out")) {
       loop.FlatOut = true;
     } else if (args[i] == QLatin1String("--replay") && i + 1 < args.size()) {
       loop.ReplayName = args[++i].toStdString();
     } else if (args[i] == QLatin1String("--phases") && i + 1 < args.size()) {
       ++i;  // read by PhasesFileArgument below
     } else if (!args[i].startsWith(QLatin1String("--phases="))) {
-      std::fprintf(stderr, "Brawlix: unknown argument %s\n%s", args[i].toLocal8Bit().constData(),
-                   kUsage);
-      return 2;
+      return usage(QStringLiteral("unknown argument ") + args[i]);
     }
+  }
+  if (network && (!loop.ReplayName.empty() || loop.FlatOut)) {
+    return usage(QStringLiteral("a network fight cannot be combined with --replay or --flat-out"));
   }
   if (!loop.ReplayName.empty()) {
     loop.Playback = LoadReplay(loop.ReplayName);
@@ -145,6 +194,8 @@ int main(int argc, char** argv) {
   // the first pass, so the run's replay carries it.
   const QString phasesPath = brawlix::PhasesFileArgument(args);
   if (!phasesPath.isEmpty() && !loop.Playback) form1.LoadPhasesFile(phasesPath);
+  // The game opens a port only when asked to host.
+  if (network && !form1.StartNetFight(request)) return 2;
   // A damaged options.dat met while the options were read: the player is told once.
   if (const std::string notice = brawlix::TakeOptionsNotice(); !notice.empty()) {
     QTimer::singleShot(0, &form1, [&form1, notice] {

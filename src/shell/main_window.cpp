@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <random>
 
+#include "animation/phase_text.h"
 #include "editor/editor_controls.h"
 #include "gamepad/pad_hint.h"
 #include "gamepad/pad_settings.h"
@@ -27,7 +29,9 @@
 #include "options/options_dialog.h"
 #include "platform/qt_keys.h"
 #include "platform/sdl_gamepad.h"
+#include "replay/replay_recorder.h"
 #include "shell/arena_background.h"
+#include "shell/net_dialog.h"
 
 #ifndef BRAWLIX_HOMEPAGE
 #define BRAWLIX_HOMEPAGE ""
@@ -184,6 +188,12 @@ TForm1::~TForm1() {
   // The application-wide watch calls into this window: it goes before any part of it does.
   delete keyboardWatch_;
   keyboardWatch_ = nullptr;
+  // A network fight going on is left (the other side is told); it draws on the BackBuffer and
+  // plays on the sound, so it goes before them.
+  if (net_) {
+    net_->disconnect(this);
+    net_.reset();
+  }
   // Tear-down: no more passes, then the game with its fighters and droplets, the BackBuffer
   // and last the sound.
   idleTimer_.stop();
@@ -209,6 +219,10 @@ void TForm1::BuildMenus() {
   Options1 = bar->addAction(QStringLiteral("Options"));
   Options1->setObjectName(QStringLiteral("Options1"));
   connect(Options1, &QAction::triggered, this, &TForm1::Options1Click);
+
+  NetItem = bar->addAction(QStringLiteral("Network fight..."));
+  NetItem->setObjectName(QStringLiteral("NetItem"));
+  connect(NetItem, &QAction::triggered, this, &TForm1::NetItemClick);
 
   Visit1 = bar->addAction(QStringLiteral("About Brawlix"));
   Visit1->setObjectName(QStringLiteral("Visit1"));
@@ -284,6 +298,7 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
     // Nothing to fight with and nothing to set up: the window only shows the error.
     start->setEnabled(false);
     Options1->setEnabled(false);
+    NetItem->setEnabled(false);
     return;
   }
 
@@ -302,6 +317,7 @@ void TForm1::StartUp(const SoundSetUp& initSound) {
     if (loop_->PlayingBack()) {
       start->setEnabled(false);
       Options1->setEnabled(false);
+      NetItem->setEnabled(false);
       // Nor the editor: its passes would not be the recorded ones.
       ShowModeShortcut->setEnabled(false);
       connect(loop_.get(), &PacedLoop::PlaybackStateChanged, this, &TForm1::ShowReplayTitle);
@@ -353,6 +369,11 @@ void TForm1::PresentBackBuffer() {
 }
 
 void TForm1::SetStartEnabled(bool enabled) {
+  // The host starts every network fight; the joiner waits for it.
+  if (NetFightOn()) {
+    start->setEnabled(net_->Hosting() && net_->Playing());
+    return;
+  }
   // A fight started in the editor would count down unseen: the command waits for Game mode.
   // A replay plays its own fights; a fight started here would not be the one recorded.
   start->setEnabled(enabled && (!game_ || game_->Mode == GameMode::Game) &&
@@ -377,6 +398,10 @@ void TForm1::ShowReplayTitle() {
 }
 
 void TForm1::startClick() {
+  if (NetFightOn()) {
+    if (net_->Hosting()) net_->NewFight();
+    return;
+  }
   if (!game_ || game_->Mode != GameMode::Game || (loop_ && loop_->PlayingBack())) return;
   BeforeInput();
   if (game_->NewFight() && loop_) loop_->NewFightAccepted();
@@ -384,7 +409,7 @@ void TForm1::startClick() {
 
 void TForm1::Options1Click() {
   // The dialog sets up the fighters and the KeyTable: without a game there is nothing to set.
-  if (!game_ || (loop_ && loop_->PlayingBack())) return;
+  if (!game_ || (loop_ && loop_->PlayingBack()) || NetFightOn()) return;
   BeforeInput();
   game_->Paused = 1;
   Options->exec();
@@ -437,6 +462,12 @@ void TForm1::GameKey(const QKeyEvent& event) {
   if (!game_ || !ReachesGame(event)) return;
   const uint16_t code = VirtualKeyCode(event);
   if (code == 0) return;
+  if (NetFightOn()) {
+    // This side's player-1 keys drive its fighter in the network game; the rest mean nothing
+    // there (a pause on one side only would part the two games).
+    net_->Key(code, event.type() == QEvent::KeyPress);
+    return;
+  }
   if (loop_ && loop_->PlayingBack()) {
     // Watching a replay: the players' keys would change what was recorded; Pause holds it.
     if (code == kPauseKey && event.type() == QEvent::KeyPress) loop_->TogglePlaybackHold();
@@ -483,6 +514,7 @@ void TForm1::changeEvent(QEvent* event) {
   if (!isActiveWindow()) {
     // Keys let go in another window never reach this one.
     game_->ReleaseHeldKeys();
+    if (NetFightOn()) net_->ReleaseHeldKeys();
     return;
   }
   // The fighters take their colours from the options; without a game there are no fighters.
@@ -516,6 +548,7 @@ bool TForm1::KeyboardLossFilter(QObject* watched, QEvent* event) {
   auto* menu = qobject_cast<QMenu*>(widget);
   if (type == QEvent::Show) {
     if (game_) game_->ReleaseHeldKeys();
+    if (NetFightOn()) net_->ReleaseHeldKeys();
     if (menu != nullptr) {
       menu->setProperty(kOpenedByMouse, QGuiApplication::mouseButtons() != Qt::NoButton);
     }
@@ -531,6 +564,17 @@ void TForm1::UpdateKeyStrip() {
   if (KeyHint == nullptr) return;
   if (!game_) {
     KeyHint->SetContent({});
+    return;
+  }
+  if (NetFightOn()) {
+    // Each side plays on its own player-1 keys, whichever fighter it drives.
+    KeyStripContent content;
+    HintBlock block = KeyHintBlock(1, game_->KeyTable[0]);
+    block.Title = "Network fight: you are fighter " + std::to_string(net_->Hosting() ? 1 : 2);
+    // A pause on one side only would part the two games: the key means nothing there.
+    std::erase_if(block.Entries, [](const auto& entry) { return entry.first == "Pause"; });
+    content.Blocks.push_back(std::move(block));
+    KeyHint->SetContent(content);
     return;
   }
   KeyHint->SetContent(Gamepads != nullptr ? InputStrip(*game_, Gamepads->Players)
@@ -604,6 +648,132 @@ void TForm1::FitOnScreen() {
   const int x = std::max(free.left(), std::min(pos().x(), free.right() + 1 - size.width()));
   const int y = std::max(free.top(), std::min(pos().y(), free.bottom() + 1 - size.height()));
   move(x, y);
+}
+
+// --- Network fights ---
+
+void TForm1::NetItemClick() {
+  if (!game_) return;
+  if (NetDialog == nullptr) {
+    NetDialog = new TNetDialog(this);
+    connect(NetDialog, &TNetDialog::StartRequested, this,
+            [this](const NetFightRequest& request) { StartNetFight(request); });
+    connect(NetDialog, &TNetDialog::LeaveRequested, this, [this] {
+      if (NetFightOn()) net_->Leave();
+    });
+  }
+  UpdateNetControls();
+  NetDialog->show();
+  NetDialog->raise();
+  NetDialog->activateWindow();
+}
+
+bool TForm1::StartNetFight(const NetFightRequest& request, NetFight::WallClock wall) {
+  if (!game_ || NetFightOn() || (loop_ && loop_->PlayingBack())) return false;
+  BeforeInput();
+  // This side's options: its player-1 keys drive its fighter; the host's hold for both.
+  net::NetConfig config;
+  std::string error;
+  DecodeOptions(OptionsInForce(*game_), config.Own, error);
+  const std::string phases = WritePhaseText(game_->PhaseLib);
+  if (phases != WritePhaseText(TPhaseLib{})) config.PhaseText = phases;
+  RealClock real;
+  config.Tick = static_cast<uint32_t>(SteadyMs());
+  config.MsOfDay = static_cast<uint32_t>(real.UtcTime().MillisecondsOfDay());
+  std::random_device seed;
+  config.Seed = (uint64_t{seed()} << 32) ^ seed();
+  std::unique_ptr<NetFight> fight;
+  try {
+    fight = std::make_unique<NetFight>(request, config, *backBuffer_, *sound_,
+                                       loopSettings_.ReplayDir, std::move(wall));
+  } catch (const net::TransportError& e) {
+    QMessageBox::warning(this, QStringLiteral("Brawlix"),
+                         QStringLiteral("The network fight cannot start:\n%1")
+                             .arg(QString::fromLocal8Bit(e.what())));
+    return false;
+  }
+  // The local game rests while the network one runs; its run of play ends here.
+  idleTimer_.stop();
+  if (loop_) loop_->FinishRecording();
+  game_->ReleaseHeldKeys();
+  padHeld_ = {};
+  if (Gamepads != nullptr) {
+    // Whatever a pad holds now is not a press of the network fight.
+    Gamepads->Poll(*game_);
+    for (int r = 0; r < net::kEntryCount; ++r) padHeld_[r] = game_->KeyTable[0][r].Held;
+  }
+  if (net_) net_->disconnect(this);
+  net_ = std::move(fight);
+  connect(net_.get(), &NetFight::Drawn, this, &TForm1::PresentNet);
+  connect(net_.get(), &NetFight::StatusChanged, this, &TForm1::UpdateNetControls);
+  connect(net_.get(), &NetFight::Ended, this, &TForm1::NetEnded);
+  net_->BeforeWake = [this] { PollPadsForNet(); };
+  net_->Start();
+  UpdateNetControls();
+  return true;
+}
+
+void TForm1::PollPadsForNet() {
+  if (Gamepads == nullptr || !game_) return;
+  // The pads write into the resting local game's KeyTable; what changed there for player 1
+  // goes to the network game as that entry's key.
+  Gamepads->Poll(*game_);
+  for (int r = 0; r < net::kEntryCount; ++r) {
+    const KeyEntry& entry = game_->KeyTable[0][r];
+    if (entry.Held == padHeld_[r]) continue;
+    padHeld_[r] = entry.Held;
+    net_->Play().LocalKey(entry.KeyCode, entry.Held != 0);
+  }
+}
+
+void TForm1::PresentNet() {
+  // The BackBuffer holds the last pass run (after a rollback, the last of the passes run
+  // again); the screen takes it at most once per refresh.
+  const int64_t now = SteadyMs();
+  if (now < nextNetPresent_) return;
+  nextNetPresent_ = now + (loop_ ? loop_->FrameMs() : 16);
+  FrontBuff->update();
+}
+
+void TForm1::NetEnded(const QString& message) {
+  UpdateNetControls();
+  // Back to ordinary local play, on an arena cleared of the network game's fighters.
+  if (backBuffer_) backBuffer_->RestoreRect(TRect{0, 0, kArenaWidth, kArenaHeight});
+  FrontBuff->update();
+  if (game_) {
+    game_->ReleaseHeldKeys();
+    SetStartEnabled(game_->StartEnabled);
+    if (loop_) {
+      loop_->Start();
+    } else {
+      idleTimer_.start();
+    }
+  }
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Brawlix"), message,
+                              QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("NetEndBox"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void TForm1::UpdateNetControls() {
+  const bool on = NetFightOn();
+  Options1->setEnabled(game_ != nullptr && !on && !(loop_ && loop_->PlayingBack()));
+  ShowModeShortcut->setEnabled(!on && !(loop_ && loop_->PlayingBack()));
+  ModeItem->setEnabled(!on);
+  if (on) {
+    SetStartEnabled(true);
+    setWindowTitle(QStringLiteral("Brawlix - network fight, fighter %1 - %2")
+                       .arg(net_->Hosting() ? 1 : 2)
+                       .arg(net_->Status()));
+  } else if (!(loop_ && loop_->PlayingBack())) {
+    setWindowTitle(QStringLiteral("Brawlix"));
+  }
+  UpdateKeyStrip();
+  if (NetDialog != nullptr) {
+    NetDialog->SetRunning(on);
+    if (net_) NetDialog->SetStatus(net_->Status());
+  }
 }
 
 }  // namespace brawlix

@@ -19,6 +19,7 @@
 #include "options/options_file.h"
 #include "platform/clock.h"
 #include "platform/qt_canvas.h"
+#include "shell/net_fight.h"
 #include "shell/paced_loop.h"
 #include "sound/sound_output.h"
 
@@ -33,6 +34,7 @@ class SdlGamepads;
 class TForm3;
 class TGamepadOptions;
 class TKeyStrip;
+class TNetDialog;
 
 // The arena paint box. It shows whatever its owner hands it and reports the mouse in its own
 // coordinates (the editor drags control points with it).
@@ -131,11 +133,25 @@ class TForm1 final : public QMainWindow, public GameHost {
   // read or is refused is named in a message box and the built-in library stays.
   bool LoadPhasesFile(const QString& path);
 
+  // Network fights. Starts one as `request` says: the local game rests meanwhile, the keys and
+  // pads drive this side's fighter, the arena shows the network game. False (the player told
+  // why in a message box) when the connection cannot be opened or a fight is on already.
+  // `wall` is the real time in ms for the session (the steady clock when empty).
+  bool StartNetFight(const NetFightRequest& request, NetFight::WallClock wall = nullptr);
+  // The current or last network fight; null before the first.
+  NetFight* Net() { return net_.get(); }
+  // Whether a network fight is on (connecting or playing).
+  bool NetFightOn() const { return net_ && !net_->Over(); }
+  // "Network fight...": the dialog to host or join, and how the fight stands.
+  void NetItemClick();
+
   // Components, with the names the rest of the program knows them by.
   QWidget* Client = nullptr;
   QAction* start = nullptr;
   QAction* Options1 = nullptr;
   QAction* Visit1 = nullptr;
+  QAction* NetItem = nullptr;
+  TNetDialog* NetDialog = nullptr;
   QMenu* ModeItem = nullptr;
   QActionGroup* ModeGroup = nullptr;
   QAction* GameItem = nullptr;
@@ -188,6 +204,13 @@ class TForm1 final : public QMainWindow, public GameHost {
   void ShowReplayTitle();
   // The title's "*" while the animations have unsaved changes.
   void ShowUnsaved(bool unsaved);
+  // The network fight ended: its message, and the local game goes on.
+  void NetEnded(const QString& message);
+  // The menu items and the title as the network fight stands.
+  void UpdateNetControls();
+  // The pads' presses during a network fight go to this side's fighter as its player-1 keys.
+  void PollPadsForNet();
+  void PresentNet();
 
   const bool pacedClock_;
   std::unique_ptr<Clock> clock_;
@@ -204,6 +227,9 @@ class TForm1 final : public QMainWindow, public GameHost {
   LoopSettings loopSettings_;
   VirtualClock* virtualClock_ = nullptr;
   std::unique_ptr<PacedLoop> loop_;
+  std::unique_ptr<NetFight> net_;
+  std::array<uint8_t, kKeyEntries> padHeld_{};
+  int64_t nextNetPresent_ = 0;
 };
 
 }  // namespace brawlix

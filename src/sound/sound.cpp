@@ -157,21 +157,45 @@ void TSound::ReleaseSound() {
   Device.reset();
 }
 
+namespace {
+
+// The name comes without its extension: "punch" matches "punch.wav", "punch.wav" nothing.
+bool IsEffect(std::string_view fileName, std::string_view name) {
+  return fileName.size() == name.size() + 4 && fileName.starts_with(name) &&
+         fileName.ends_with(".wav");
+}
+
+}  // namespace
+
 void TSound::PlaySound(int player, std::string_view name) {
   if (player != 1 && player != 2) return;
   const auto& table = SoundTable();
   for (int k = 0; k < kSoundSlots; ++k) {
-    const std::string_view fileName = table[static_cast<size_t>(k)].FileName;
-    // The name comes without its extension: "punch" matches "punch.wav", "punch.wav" nothing.
-    if (fileName.size() != name.size() + 4 || !fileName.starts_with(name) ||
-        !fileName.ends_with(".wav")) {
-      continue;
-    }
+    if (!IsEffect(table[static_cast<size_t>(k)].FileName, name)) continue;
     AudioBuffer* buffer = Slot(player, k);
     if (buffer == nullptr) continue;
     buffer->Stop();
     buffer->SetCurrentPosition(0);
     buffer->Play();
+  }
+}
+
+void TSound::StopSound(int player, std::string_view name) {
+  if (player == 0 && name == "start") {
+    if (FightStartBuffer != nullptr) {
+      FightStartBuffer->Stop();
+      FightStartBuffer->SetCurrentPosition(0);
+    }
+    return;
+  }
+  if (player != 1 && player != 2) return;
+  const auto& table = SoundTable();
+  for (int k = 0; k < kSoundSlots; ++k) {
+    if (!IsEffect(table[static_cast<size_t>(k)].FileName, name)) continue;
+    AudioBuffer* buffer = Slot(player, k);
+    if (buffer == nullptr) continue;
+    buffer->Stop();
+    buffer->SetCurrentPosition(0);
   }
 }
 

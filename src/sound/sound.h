@@ -72,6 +72,9 @@ class TSound final : public SoundOutput {
 
   void PlaySound(int player, std::string_view name) override;
   void PlayFightStart() override;
+  // Stops effect `name` of `player` (the fight start for player 0 and "start") where it is
+  // playing and rewinds it, so that a start that should not have been heard ends at once.
+  void StopSound(int player, std::string_view name);
 
   // Player 1 or 2's buffer for table slot k (null for an empty slot or before InitSound).
   AudioBuffer* Slot(int player, int k) const;

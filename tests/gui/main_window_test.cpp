@@ -203,12 +203,14 @@ TEST(ArenaScaleTest, WholeScreenPixelsPerArenaPixel) {
 
 TEST_F(MainWindowTest, MenusAreInPlaceWithModeHidden) {
   const QList<QAction*> items = form->menuBar()->actions();
-  ASSERT_EQ(items.size(), 4);
+  ASSERT_EQ(items.size(), 5);
   EXPECT_EQ(items[0], form->start);
   EXPECT_EQ(items[0]->text(), QStringLiteral("New fight!"));
   EXPECT_EQ(items[1]->text(), QStringLiteral("Options"));
-  EXPECT_EQ(items[2], form->Visit1);
-  EXPECT_EQ(items[3], form->ModeItem->menuAction());
+  EXPECT_EQ(items[2], form->NetItem);
+  EXPECT_EQ(items[2]->text(), QStringLiteral("Network fight..."));
+  EXPECT_EQ(items[3], form->Visit1);
+  EXPECT_EQ(items[4], form->ModeItem->menuAction());
   EXPECT_EQ(form->ModeItem->title(), QStringLiteral("Mode"));
   EXPECT_FALSE(form->ModeItem->menuAction()->isVisible());
   EXPECT_TRUE(form->start->isEnabled());

@@ -1,5 +1,6 @@
 #include "sim_net.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <random>
@@ -227,7 +228,18 @@ void RunNetSimulator(const NetArgs& netArgs, const SimArgs& args,
   text += ",\"checksums\":" + std::to_string(play.Counters().ChecksumsCompared);
   text += ",\"dropped\":" + std::to_string(play.Counters().PacketsDropped);
   text += ",\"lost\":" + std::to_string(link.Lost());
-  text += ",\"doubled\":" + std::to_string(link.Doubled()) + "}}\n";
+  text += ",\"doubled\":" + std::to_string(link.Doubled());
+  text += ",\"waited_passes\":" + std::to_string(stats.WaitedPasses);
+  // The other side's presses: how long until a pass here ran with them (see NetCounters).
+  std::vector<uint32_t> presses = play.Counters().RemotePressMs;
+  std::sort(presses.begin(), presses.end());
+  const auto at = [&](double q) {
+    return presses.empty() ? 0u : presses[static_cast<size_t>(q * double(presses.size() - 1))];
+  };
+  text += ",\"remote_presses\":" + std::to_string(presses.size());
+  text += ",\"press_to_other_ms\":{\"median\":" + std::to_string(at(0.5)) +
+          ",\"p95\":" + std::to_string(at(0.95)) +
+          ",\"max\":" + std::to_string(presses.empty() ? 0u : presses.back()) + "}}}\n";
   Summary summary;
   summary.Fights = static_cast<int64_t>(play.Fights().size());
   for (const auto& f : play.Fights()) {
