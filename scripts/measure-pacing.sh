@@ -79,8 +79,8 @@ measure paused
 xdotool key --window "$window" Pause
 xdotool key --window "$window" ctrl+shift+e
 sleep 0.3
-click 265 9                     # "Mode"
-click 280 55                    # "Editor"
+click 371 9                     # "Mode"
+click 386 55                    # "Editor"
 sleep 0.5
 xdotool mousemove "$((wx + 300))" "$((wy + 200))"
 measure editor

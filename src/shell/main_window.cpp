@@ -584,7 +584,7 @@ void TForm1::UpdateKeyStrip() {
 void TForm1::UseGamepads(SdlGamepads& pads) {
   if (!game_ || Options == nullptr) return;
   Gamepads = &pads;
-  // Read before every pass of the paced loop (the flat-out loop reads them in IdlePass).
+  // Read before the passes of the paced loop (the flat-out loop reads them in IdlePass).
   if (loop_) loop_->SetInputPoll([this] { Gamepads->Poll(*game_); });
   PadOptions =
       new TGamepadOptions(*Options, *game_, pads.Players, GamepadFileBeside(Options->Path()));

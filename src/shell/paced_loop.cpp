@@ -84,6 +84,13 @@ void PacedLoop::RunDue(int64_t now) {
   const int64_t due = pacer_.Due(now);
   if (due == 0) return;
   inPasses_ = true;
+  // The pads are read once before the passes that are due, at the first one's time, as an input
+  // event of the window is: the passes of one wake-up run within microseconds, so reading again
+  // between them finds nothing new and only costs time.
+  if (inputPoll_ && !settings_.Playback) {
+    clock_.SetVirtualTime(pacer_.NextPass());
+    inputPoll_();
+  }
   if (game_.Mode == GameMode::Editor) {
     // The editor's pass only draws what the designer looks at, and no run of play is recorded
     // meanwhile: one pass shows the latest millisecond, the others are not needed.
@@ -110,8 +117,6 @@ void PacedLoop::RunPass() {
     for (; nextCommand_ < commands.size() && commands[nextCommand_].Ms <= t; ++nextCommand_) {
       ApplyReplayCommand(commands[nextCommand_], game_);
     }
-  } else if (inputPoll_) {
-    inputPoll_();
   }
   if (!settings_.Playback && !settings_.ReplayDir.empty() && game_.Mode == GameMode::Game &&
       !recordingOver_) {

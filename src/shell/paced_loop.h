@@ -59,8 +59,8 @@ class PacedLoop final : public QObject {
   void NewFightAccepted();
   // A pass asked for the BackBuffer to be shown.
   void PresentWanted() { presentWanted_ = true; }
-  // Read before every pass, at that pass's time (the pads): input that comes without an event
-  // of the window. Not while a replay plays.
+  // Input that comes without an event of the window (the pads): read at every wake-up before
+  // the passes that are due, at the first one's time. Not while a replay plays.
   void SetInputPoll(std::function<void()> poll) { inputPoll_ = std::move(poll); }
   // The Pause key while a replay plays: holds or resumes the playback.
   void TogglePlaybackHold();
