@@ -767,7 +767,8 @@ void TForm1::UpdateNetControls() {
                        .arg(net_->Hosting() ? 1 : 2)
                        .arg(net_->Status()));
   } else if (!(loop_ && loop_->PlayingBack())) {
-    setWindowTitle(QStringLiteral("Brawlix"));
+    // Back to the plain title, keeping the mark of unsaved animations.
+    ShowUnsaved(Editor != nullptr && Editor->HasUnsavedChanges());
   }
   UpdateKeyStrip();
   if (NetDialog != nullptr) {
