@@ -46,9 +46,9 @@ struct SimResult {
   std::string Err;
 };
 
-SimResult RunSim(const std::string& replay) {
-  const std::string command =
-      std::string("'") + BRAWLIX_SIM + "' --replay '" + replay + "' >sim.out 2>sim.err";
+SimResult RunSim(const std::string& replay, const std::string& extra = "") {
+  const std::string command = std::string("'") + BRAWLIX_SIM + "' --replay '" + replay + "' " +
+                              extra + " >sim.out 2>sim.err";
   const int raw = std::system(command.c_str());
   SimResult result;
   result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -399,12 +399,21 @@ TEST_F(ReplayWindowTest, RunAfterTheEditorStartsFromTheStateItLeft) {
       << refused.Err;
   EXPECT_EQ(LinesWith(refused.Err, "").size(), 1u) << refused.Err;
 
-  // Without its state the second run starts from a fresh game, and its fight goes otherwise.
+  // Without its state the second run starts from a fresh game: at its first pass no fight goes
+  // on, where the recorded run is in the middle of the fight the editor interrupted. (How its
+  // later fight ends may come out the same: blood re-seeds the random numbers from the time of
+  // day, which both runs share.)
   Replay stateless = *second;
   stateless.State.clear();
   { std::ofstream("stateless.replay", std::ios::binary) << FormatReplay(stateless); }
-  const SimResult sim = RunSim("stateless.replay");
-  EXPECT_EQ(sim.Status, 3) << sim.Err;
+  const auto firstTrace = [](const SimResult& run) {
+    const std::vector<std::string> lines = LinesWith(run.Out, "{\"t\":");
+    return lines.empty() ? std::string() : lines.front();
+  };
+  const std::string withState = firstTrace(RunSim(after[0], "--trace"));
+  const std::string fresh = firstTrace(RunSim("stateless.replay", "--trace"));
+  EXPECT_NE(withState.find("\"fs\":2"), std::string::npos) << withState;
+  EXPECT_NE(fresh.find("\"fs\":0"), std::string::npos) << fresh;
 
   // Watched in the window: the state is restored before the first pass, the fight in progress
   // ends, and the next one ends with the health recorded, a millisecond at a time from its
